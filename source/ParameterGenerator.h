@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AudioParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Owns the vocabulary of the plug-in's parameters: the control names, how each channel's ids and
+// display names are formed, the hardware index of every control, and the layout the host sees.
+class ParameterGenerator
+{
+public:
+    // Fills the shared parameter map (once per process) and this instance's index map.
+    ParameterGenerator();
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void addChannelParameters (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& list, const std::string& channel);
+
+    // Posts a change to the message thread, where it is made inside a change gesture of its own.
+    // Posted calls run in posting order; a call whose parameter has gone in the meantime does nothing.
+    static void setValueAsync (juce::RangedAudioParameter* parameter, float normalisedValue);
+
+    // Gives every right-channel parameter its left partner's current value, one posted change each.
+    static void copyLeftChannelToRight (juce::AudioProcessorValueTreeState& state);
+
+    static const juce::NormalisableRange<float>& range20db();
+    static const juce::NormalisableRange<float>& range10db();
+
+    static const std::vector<std::string> eqParameters;
+    static const std::map<std::string, std::string> eqParameterLabels;
+    static const std::vector<std::string> dynamicsParameters;
+    static const juce::StringArray modes;
+
+    // Parameter id to descriptor, shared by every instance. Built once, before the first instance
+    // finishes construction, and only read afterwards.
+    static std::map<std::string, AudioParameter> parameterMap;
+
+    // Hardware index to parameter id, one per instance.
+    std::map<int, std::string> parameterIdsByIndex;
+
+    static constexpr int modeHardwareIndex = 34;
+
+private:
+    static void fillParameterMap();
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterGenerator)
+};
