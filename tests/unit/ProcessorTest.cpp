@@ -1,0 +1,142 @@
+#include "MessageThread.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+// Counts heap allocations made on a thread while it is being watched.
+namespace
+{
+thread_local bool watchingAllocations = false;
+std::atomic<int> allocationsSeen { 0 };
+
+struct AllocationWatch
+{
+    AllocationWatch() { allocationsSeen = 0; watchingAllocations = true; }
+    ~AllocationWatch() { watchingAllocations = false; }
+};
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (watchingAllocations)
+        ++allocationsSeen;
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace
+{
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    Layout l;
+    l.inputBuses.add (in);
+    l.outputBuses.add (out);
+    return l;
+}
+
+void fillWithNoise (juce::AudioBuffer<float>& buffer, int channels)
+{
+    std::mt19937 rng (42);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, dist (rng));
+}
+} // namespace
+
+TEST (Processor, FixedAnswersToTheHost)
+{
+    AudioPluginAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Pellaro PX3 Control");
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (Processor, AcceptsMonoOrStereoWithTheSameSetOnBothSides)
+{
+    AudioPluginAudioProcessor processor;
+    using S = juce::AudioChannelSet;
+
+    const struct { S in, out; bool accepted; } cases[] {
+        { S::mono(), S::mono(), true },          { S::stereo(), S::stereo(), true },
+        { S::stereo(), S::mono(), false },       { S::mono(), S::stereo(), false },
+        { S::quadraphonic(), S::quadraphonic(), false }, { S::create5point1(), S::create5point1(), false },
+        { S::disabled(), S::stereo(), false },   { S::disabled(), S::disabled(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
+
+TEST (Processor, PassesAudioThroughAndSilencesOutputsWithoutAnInput)
+{
+    // The plug-in itself refuses mono in with stereo out; a host that forces such a layout
+    // anyway must still get silence, not stale data, on the extra output.
+    struct AnyLayout : AudioPluginAudioProcessor
+    {
+        bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+    } processor;
+
+    processor.setPlayConfigDetails (1, 2, 48000.0, 512);
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 1);
+    ASSERT_EQ (processor.getTotalNumOutputChannels(), 2);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    fillWithNoise (buffer, 2); // the second channel holds garbage a host left there
+    juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 3; ++block)
+        processor.processBlock (buffer, midi);
+
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i)) << i;
+        ASSERT_EQ (buffer.getSample (1, i), 0.0f) << i;
+    }
+}
+
+TEST (Processor, ProcessBlockNeverAllocates)
+{
+    AudioPluginAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    fillWithNoise (buffer, 2);
+    juce::MidiBuffer midi;
+    midi.ensureSize (64);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+
+    {
+        AllocationWatch watch;
+        for (int block = 0; block < 100; ++block)
+            processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (allocationsSeen.load(), 0);
+}
