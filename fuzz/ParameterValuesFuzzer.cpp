@@ -1,0 +1,64 @@
+// Arbitrary bytes as normalised values, real values, hardware values and texts, fed through every
+// parameter's conversions, text functions and converter. Nothing may crash, and every value the
+// plug-in derives from them must stay inside the parameter's range.
+#include "FuzzJuce.h"
+#include "PluginProcessor.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+AudioPluginAudioProcessor& processor()
+{
+    static auto* instance = new AudioPluginAudioProcessor(); // kept for the whole run
+    return *instance;
+}
+
+void check (bool condition)
+{
+    if (! condition)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialiseJuceForFuzzing();
+    processor();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input (data, size);
+    auto& params = processor().getParameters();
+
+    while (input.remaining_bytes() > 0)
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (params[input.ConsumeIntegralInRange<int> (0, params.size() - 1)]);
+        const auto& range = param->getNormalisableRange();
+        const auto& descriptor = ParameterGenerator::parameterMap.at (param->getParameterID().toStdString());
+
+        const auto normalised = input.ConsumeFloatingPoint<float>();
+        const auto real = param->convertFrom0to1 (normalised);
+        check (std::isnan (real) || (real >= range.start && real <= range.end));
+
+        const auto back = param->convertTo0to1 (input.ConsumeFloatingPoint<float>());
+        check (std::isnan (back) || (back >= 0.0f && back <= 1.0f));
+
+        const auto snapped = range.snapToLegalValue (input.ConsumeFloatingPoint<float>());
+        check (std::isnan (snapped) || (snapped >= range.start && snapped <= range.end));
+
+        const auto text = param->getText (normalised, input.ConsumeIntegral<int>());
+        juce::ignoreUnused (param->getValueForText (text));
+        juce::ignoreUnused (param->getValueForText (juce::String::fromUTF8 (input.ConsumeRandomLengthString (64).c_str())));
+
+        juce::ignoreUnused (descriptor.converter->scaleToHardware (input.ConsumeFloatingPoint<float>()));
+        juce::ignoreUnused (descriptor.converter->scaleFromHardware (input.ConsumeIntegral<int>()));
+    }
+
+    return 0;
+}
