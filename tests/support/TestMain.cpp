@@ -4,9 +4,39 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+// Settings and presets are real files; they go to a private HOME and XDG folders, never the user's.
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        auto pattern = (std::filesystem::temp_directory_path() / "px3-test-home-XXXXXX").string();
+        if (mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+
+        path = pattern;
+        setenv ("HOME", path.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (path / ".config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
+
+    std::filesystem::path path;
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
+    const TemporaryHome home;
     ::testing::InitGoogleTest (&argc, argv);
 
     juce::ScopedJuceInitialiser_GUI juce;

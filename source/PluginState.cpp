@@ -1,0 +1,84 @@
+#include "PluginState.h"
+
+#include "SafeXml.h"
+
+namespace
+{
+// JUCE's framing of XML in a binary block: magic, text length, text, a zero byte.
+constexpr juce::uint32 magicNumber = 0x21324356;
+
+std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != magicNumber)
+        return {};
+
+    const auto stated = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto length = juce::jmin (stated, (size_t) sizeInBytes - 8);
+    if (length == 0)
+        return {};
+
+    return px3::parseXml (juce::String::fromUTF8 (bytes + 8, (int) length));
+}
+} // namespace
+
+PluginState::PluginState (juce::AudioProcessorValueTreeState& stateToUse, IDeviceManager& manager)
+    : state (stateToUse), deviceManager (manager)
+{
+    auto copy = state.copyState();
+    juce::ValueTree device (deviceType);
+    device.setProperty (deviceNameProperty, "None", nullptr);
+    device.setProperty (autoConnectProperty, "off", nullptr);
+    copy.appendChild (device, nullptr);
+    state.replaceState (copy);
+}
+
+void PluginState::getStateInformation (juce::MemoryBlock& destination)
+{
+    auto name = deviceManager.getCurrentDevice();
+    if (name.isEmpty())
+        name = "None";
+
+    const auto connected = deviceManager.isHidConnected() || deviceManager.isNetworkConnected();
+
+    auto copy = state.copyState();
+    auto device = copy.getChildWithName (deviceType);
+    if (device.isValid())
+    {
+        device.setProperty (deviceNameProperty, name, nullptr);
+        device.setProperty (autoConnectProperty, connected ? "on" : "off", nullptr);
+    }
+
+    if (auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+PluginState::DeviceToRestore PluginState::restoreParameters (const void* data, int sizeInBytes)
+{
+    // Never read past the block or the stated length; a block that is not ours changes nothing.
+    if (auto xml = xmlFromHostBlock (data, sizeInBytes))
+        if (xml->getTagName().equalsIgnoreCase (state.state.getType().toString()))
+            state.replaceState (juce::ValueTree::fromXml (*xml));
+
+    const auto device = state.copyState().getChildWithName (deviceType);
+    autoConnect = device.getProperty (autoConnectProperty).toString() == "on";
+
+    return { deviceNameFromStoredText (device.getProperty (deviceNameProperty).toString()), autoConnect };
+}
+
+juce::String PluginState::deviceNameFromStoredText (const juce::String& storedText)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (storedText, " ", "\"");
+
+    if (tokens.size() == 1)
+        return storedText;
+
+    if (tokens.size() == 2)
+        return tokens[1].toUpperCase();
+
+    return {};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <unordered_map>
+
+// Presets hold the settings of one channel under the controls' base names, shared by every
+// project on the computer; either channel can be saved to a preset and any preset loaded into
+// either channel. One manager per preset bar.
+class PresetManager
+{
+public:
+    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    PresetManager (juce::AudioProcessorValueTreeState& state, juce::File presetFolder);
+
+    // Names (without extension) of the presets directly in the preset folder, as the file system lists them.
+    juce::StringArray getPresets() const;
+    juce::StringArray getAllPresets() const;
+
+    // Loads a preset into "left" or "right"; a missing or unreadable preset changes nothing.
+    void loadPreset (juce::String presetName, juce::String channel);
+
+    // Writes one channel as a preset named after the chosen file; the preset always goes into the
+    // preset folder, whatever folder was chosen. False when the file could not be written.
+    bool savePreset (const juce::File& chosenFile, const juce::String& channel);
+
+    // On Linux the user's data folder ($XDG_DATA_HOME, else ~/.local/share): the common documents
+    // folder JUCE names there is not writable by users. Elsewhere the common documents folder.
+    static juce::File defaultPresetFolder();
+
+    juce::File presetFolder;
+    juce::String extension { "preset" };
+    juce::Value currentPreset;
+    juce::AudioProcessorValueTreeState& state;
+    juce::String version { "1" };
+    std::unordered_map<juce::String, juce::String> presetValues;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

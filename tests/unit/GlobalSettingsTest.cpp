@@ -1,0 +1,90 @@
+#include "devices/GlobalSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Velmora_Audio/Pellaro_PX3_Control/settings.xml");
+}
+
+struct GlobalSettingsFile : ::testing::Test
+{
+    void SetUp() override { settingsFile().deleteFile(); }
+    void TearDown() override { settingsFile().deleteFile(); }
+};
+} // namespace
+
+TEST_F (GlobalSettingsFile, LivesInThePrivateConfigFolderOfTheTests)
+{
+    // The test main points HOME and XDG_CONFIG_HOME at a temporary folder.
+    EXPECT_TRUE (settingsFile().getFullPathName().contains ("px3-test-home-")) << settingsFile().getFullPathName();
+}
+
+TEST_F (GlobalSettingsFile, WithoutAFileEverythingHasItsDefaultAndNothingIsWritten)
+{
+    GlobalSettings settings;
+    EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+    EXPECT_EQ (settings.getSerialNumber ("Studio A"), "Studio A");
+    EXPECT_EQ (settings.getAlternativeDeviceName ("PX3-0001"), "PX3-0001");
+    EXPECT_TRUE (settings.directory.isDirectory());
+    EXPECT_FALSE (settingsFile().exists());
+}
+
+TEST_F (GlobalSettingsFile, LookupsAreExactAndTheFirstEntryWins)
+{
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<anotherRoot enableNetworkDiscovery=\"1\">\n"
+        "  <alternativeDeviceNames>\n"
+        "    <device serialNumber=\"A1\" deviceName=\"Left rack\"/>\n"
+        "    <device serialNumber=\"B2\" deviceName=\"Left rack\"/>\n"
+        "    <device serialNumber=\"A1\" deviceName=\"Shadowed\"/>\n"
+        "  </alternativeDeviceNames>\n"
+        "</anotherRoot>\n"));
+
+    GlobalSettings settings; // a root of another name still replaces the defaults
+    EXPECT_TRUE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+
+    const struct { const char* name; const char* serial; } byName[] {
+        { "Left rack", "A1" }, { "left rack", "left rack" }, { "Shadowed", "A1" }, { "", "" },
+    };
+    for (const auto& c : byName)
+        EXPECT_EQ (settings.getSerialNumber (c.name), c.serial) << c.name;
+
+    EXPECT_EQ (settings.getAlternativeDeviceName ("A1"), "Left rack");
+    EXPECT_EQ (settings.getAlternativeDeviceName ("a1"), "a1");
+    EXPECT_EQ (settings.getAlternativeDeviceName ("B2"), "Left rack");
+}
+
+TEST_F (GlobalSettingsFile, ASavedSwitchReachesTheNextInstance)
+{
+    {
+        GlobalSettings first;
+        first.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
+        ASSERT_TRUE (first.saveToFile (first.fileName));
+    }
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("enableNetworkDiscovery=\"1\"")) << text;
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    GlobalSettings second;
+    EXPECT_TRUE ((bool) second.settings.getProperty ("enableNetworkDiscovery"));
+}
+
+TEST_F (GlobalSettingsFile, GarbageTruncatedOrHugeFilesGiveTheDefaults)
+{
+    juce::MemoryBlock huge (8 * 1024 * 1024, true);
+    const juce::String contents[] { "", "not xml at all", "<?xml version=\"1.0\"?><globalSettings enableNetwork",
+                                    juce::String::repeatedString ("<a>", 100000), huge.toString() };
+
+    for (const auto& text : contents)
+    {
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        GlobalSettings settings;
+        EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+    }
+}
