@@ -132,27 +132,30 @@ void SimulatedUsbUnit::close()
 
 int SimulatedUsbUnit::write (const std::uint8_t* data, std::size_t length)
 {
-    std::function<void (const Bytes&)> observer;
     Bytes report (data, data + length);
 
+    std::function<void (const Bytes&)> observer;
     {
         std::lock_guard<std::mutex> lock (mutex);
         if (unplugged)
             return -1;
+        observer = writeObserver;
+    }
 
+    // Before the unit answers, so that an observer can make the unit say something first.
+    if (observer)
+        observer (report);
+
+    {
+        std::lock_guard<std::mutex> lock (mutex);
         written.push_back (report);
         auto answers = unitModel.receiveUsbReport (data, length);
         if (! silent)
             for (auto& answer : answers)
                 inputReports.push_back (std::move (answer));
-        observer = writeObserver;
     }
 
     changed.notify_all();
-
-    if (observer)
-        observer (report);
-
     return (int) length;
 }
 

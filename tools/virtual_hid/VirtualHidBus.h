@@ -53,7 +53,7 @@ public:
     int openHandles() const;
     int pendingInputReports() const;
 
-    // Called for every report written to the unit, on the writing thread (for latency measurements).
+    // Called for every report written to the unit, on the writing thread, before the unit takes it in.
     void setWriteObserver (std::function<void (const Bytes&)> observer);
 
     // The device side of the hidapi calls.
