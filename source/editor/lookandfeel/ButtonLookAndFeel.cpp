@@ -1,0 +1,5 @@
+#include "ButtonLookAndFeel.h"
+
+void ButtonLookAndFeel::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
+{
+}

@@ -1,0 +1,9 @@
+#include "ConnectButtonLookAndFeel.h"
+
+#include "ButtonBackground.h"
+
+void ConnectButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                                     bool highlighted, bool down)
+{
+    ButtonBackground::draw (g, button, highlighted, down, ButtonBackground::Outline::alwaysThin);
+}
