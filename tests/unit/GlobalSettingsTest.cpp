@@ -12,7 +12,11 @@ juce::File settingsFile()
 
 struct GlobalSettingsFile : ::testing::Test
 {
-    void SetUp() override { settingsFile().deleteFile(); }
+    void SetUp() override
+    {
+        settingsFile().deleteFile();
+        settingsFile().getParentDirectory().createDirectory();
+    }
     void TearDown() override { settingsFile().deleteFile(); }
 };
 } // namespace
