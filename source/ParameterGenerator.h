@@ -26,6 +26,17 @@ public:
     // Gives every right-channel parameter its left partner's current value, one posted change each.
     static void copyLeftChannelToRight (juce::AudioProcessorValueTreeState& state);
 
+    // The state image: one byte per hardware index, holding that control's hardware value.
+    // Writes the parameters of `state` (a copy of the parameter state) into image bytes 0..34.
+    void getStateFromCopy (std::vector<juce::uint8>& image, juce::ValueTree& state);
+    // Sets the parameters from an image read from a unit. Runs on any thread: the new values are
+    // posted to the message thread. Bytes outside their control's range leave that control alone.
+    void restoreHardwareState (std::vector<juce::uint8>& image, juce::AudioProcessorValueTreeState& parameters);
+    // The real value of hardware index `index` for a hardware value; 0 for an unknown index.
+    float scaleBack (float hardwareValue, int index);
+    // Whether a unit may report this value for this index: 0..40 for a channel control, 0..2 for the mode.
+    static bool isHardwareValueInRange (int index, int hardwareValue);
+
     static const juce::NormalisableRange<float>& range20db();
     static const juce::NormalisableRange<float>& range10db();
 

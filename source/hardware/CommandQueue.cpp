@@ -1,0 +1,34 @@
+#include "CommandQueue.h"
+
+CommandQueue::CommandQueue (std::function<void()> wakeConsumer) : onPush (std::move (wakeConsumer)) {}
+
+void CommandQueue::push (HidCommand command)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        commands.push_back (std::move (command));
+    }
+
+    if (onPush)
+        onPush();
+}
+
+size_t CommandQueue::size() const
+{
+    const juce::ScopedLock sl (lock);
+    return commands.size();
+}
+
+HidCommand CommandQueue::front() const
+{
+    const juce::ScopedLock sl (lock);
+    jassert (! commands.empty());
+    return commands.empty() ? HidCommand {} : commands.front();
+}
+
+void CommandQueue::popFront()
+{
+    const juce::ScopedLock sl (lock);
+    if (! commands.empty())
+        commands.pop_front();
+}

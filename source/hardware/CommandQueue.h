@@ -1,0 +1,31 @@
+#pragma once
+
+#include "HidCommand.h"
+
+#include <deque>
+#include <functional>
+
+// An unbounded, ordered hand-over of records from any number of producers to one consumer.
+// The consumer copies the front record, carries it out without holding the lock, and only then
+// pops it, so producers may append behind a record while it is being carried out.
+class CommandQueue
+{
+public:
+    CommandQueue() = default;
+
+    // Called after every push, outside the lock, to wake the consumer. Set once, before any
+    // producer or consumer runs.
+    explicit CommandQueue (std::function<void()> wakeConsumer);
+
+    void push (HidCommand command);
+    size_t size() const;
+    HidCommand front() const; // only when size() was non-zero
+    void popFront();          // does nothing on an empty queue
+
+private:
+    std::deque<HidCommand> commands;
+    juce::CriticalSection lock;
+    std::function<void()> onPush;
+
+    JUCE_DECLARE_NON_COPYABLE (CommandQueue)
+};

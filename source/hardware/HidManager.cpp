@@ -1,0 +1,275 @@
+#include "HidManager.h"
+
+#include "HidCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr juce::uint8 answerReportId = 0x01;
+constexpr juce::uint8 controlReportId = 0x02;
+constexpr juce::uint8 dataReportId = 0x04;
+constexpr juce::uint8 stateSubtype = 0x01;
+constexpr juce::uint8 networkSettingsSubtype = 0x03;
+constexpr juce::uint8 requestState[] { controlReportId, 0xFF, 0xFF };
+constexpr juce::uint8 requestVersion[] { controlReportId, 0xFF, 0xEE };
+
+juce::String fromWide (const wchar_t* text)
+{
+    return text != nullptr ? juce::String (text) : juce::String();
+}
+
+// The unit's serial as hidapi compares it: one wide character per byte of the UTF-8 text.
+std::wstring toWideBytes (const juce::String& text)
+{
+    std::wstring wide;
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+        wide.push_back ((wchar_t) (unsigned char) *p);
+    return wide;
+}
+} // namespace
+
+HidManager::HidManager (juce::uint16 vendorIdToUse) : vendorId (vendorIdToUse) {}
+
+HidManager::~HidManager()
+{
+    closeDevice();
+}
+
+std::vector<VelmoraHidDevice> HidManager::getHidDevices() const
+{
+    std::vector<VelmoraHidDevice> found;
+    auto* list = hid_enumerate (vendorId, 0);
+
+    for (auto* entry = list; entry != nullptr; entry = entry->next)
+        found.push_back ({ fromWide (entry->manufacturer_string), fromWide (entry->product_string),
+                           fromWide (entry->serial_number), entry->vendor_id, entry->product_id });
+
+    hid_free_enumeration (list);
+    return found;
+}
+
+juce::StringArray HidManager::getUsbDevicesIds() const
+{
+    juce::StringArray ids;
+    for (const auto& d : getHidDevices())
+        ids.add (d.serialNumber);
+    return ids;
+}
+
+void HidManager::refreshDevices()
+{
+    auto fresh = getHidDevices(); // enumerate without holding the lock the worker needs
+    const juce::ScopedLock sl (devicesLock);
+    devices = std::move (fresh);
+}
+
+void HidManager::closeDevice()
+{
+    {
+        const juce::ScopedLock sl (deviceLock);
+        if (device != nullptr)
+            hid_close (device);
+        device = nullptr;
+    }
+
+    const juce::ScopedLock sl (serialNumberLock);
+    serialNumber.clear();
+}
+
+bool HidManager::isOpen() const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return device != nullptr;
+}
+
+juce::String HidManager::getSerialNumber() const
+{
+    const juce::ScopedLock sl (serialNumberLock);
+    return serialNumber;
+}
+
+void HidManager::setSerialNumber (const juce::String& serial)
+{
+    const juce::ScopedLock sl (serialNumberLock);
+    serialNumber = serial;
+}
+
+bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
+                                     const std::function<bool()>& shouldStop)
+{
+    if (serial.isEmpty())
+        return false;
+
+    std::vector<VelmoraHidDevice> candidates;
+    {
+        // A copy, so that the message thread may replace the list while the worker opens.
+        const juce::ScopedLock sl (devicesLock);
+        std::copy_if (devices.begin(), devices.end(), std::back_inserter (candidates),
+                      [&] (const VelmoraHidDevice& d) { return d.serialNumber == serial; });
+    }
+
+    const auto wideSerial = toWideBytes (serial);
+
+    for (const auto& entry : candidates)
+    {
+        if (shouldStop && shouldStop())
+            break;
+
+        {
+            const juce::ScopedLock sl (deviceLock);
+            if (device != nullptr)
+                hid_close (device);
+            device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
+
+            if (device == nullptr)
+                continue;
+        }
+
+        setSerialNumber (serial);
+        writeReport (requestState, sizeof (requestState));
+
+        state.assign ((size_t) reportSize, 0);
+        if (readAnswer (state) > 0)
+            std::copy (state.begin() + 1, state.end(), state.begin()); // drop the report id; the last byte stays
+
+        return true;
+    }
+
+    return false;
+}
+
+FirmwareVersion HidManager::sendGetVersionHidReport()
+{
+    writeReport (requestVersion, sizeof (requestVersion));
+
+    std::vector<juce::uint8> answer ((size_t) versionBufferSize, 0);
+    const auto count = readAnswer (answer);
+
+    if (count <= 0)
+        return {};
+
+    normaliseReport (answer, count);
+    return { answer[0], answer[1], answer[2] };
+}
+
+int HidManager::readAnswer (std::vector<juce::uint8>& buffer)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + answerTimeoutMs;
+    std::vector<juce::uint8> report (buffer.size(), 0);
+
+    for (;;)
+    {
+        const auto remaining = juce::jmax (0, (int) std::ceil (deadline - juce::Time::getMillisecondCounterHiRes()));
+
+        int count = 0;
+        {
+            const juce::ScopedLock sl (deviceLock);
+            if (device == nullptr)
+                return -1;
+            std::fill (report.begin(), report.end(), 0);
+            count = hid_read_timeout (device, report.data(), report.size(), remaining);
+        }
+
+        if (count <= 0 || report[0] == answerReportId)
+        {
+            if (count > 0)
+                buffer = report;
+            return count;
+        }
+
+        if (remaining == 0)
+            return 0;
+    }
+}
+
+int HidManager::readReport (std::vector<juce::uint8>& buffer)
+{
+    if (buffer.size() < (size_t) reportSize)
+        buffer.resize ((size_t) reportSize, 0);
+
+    int count = 0;
+    {
+        const juce::ScopedLock sl (deviceLock);
+        if (device == nullptr)
+            return -1;
+        count = hid_read_timeout (device, buffer.data(), (size_t) reportSize, 0);
+    }
+
+    return normaliseReport (buffer, count);
+}
+
+int HidManager::normaliseReport (std::vector<juce::uint8>& buffer, int count)
+{
+    if (count <= 0 || buffer.size() < 3)
+        return count;
+
+    if (buffer[0] == answerReportId)
+    {
+        std::copy (buffer.begin() + 1, buffer.end(), buffer.begin());
+        return count;
+    }
+
+    buffer[0] = buffer[1];
+    buffer[1] = buffer[2];
+    return 2;
+}
+
+void HidManager::writeParameter (juce::uint8 index, juce::uint8 value)
+{
+    const juce::uint8 report[] { controlReportId, index, value };
+    writeReport (report, sizeof (report));
+}
+
+void HidManager::writeReport (const juce::uint8* data, size_t length)
+{
+    // Holding the lock for the write keeps the handle from being closed under it.
+    const juce::ScopedLock sl (deviceLock);
+    if (device != nullptr)
+        hid_write (device, data, length);
+}
+
+std::vector<juce::uint8> HidManager::makeStateReport (const std::vector<juce::uint8>& image)
+{
+    constexpr size_t imageBytesSent = 35;
+    std::vector<juce::uint8> report ((size_t) stateReportSize, 0);
+    report[0] = dataReportId;
+    report[1] = stateSubtype;
+    std::copy_n (image.begin(), juce::jmin (imageBytesSent, image.size()), report.begin() + 2);
+    return report;
+}
+
+std::vector<juce::uint8> HidManager::makeNetworkSettingsReport (const juce::String& settings)
+{
+    juce::StringArray items;
+    items.addTokens (settings, " ", "\"");
+
+    if (items.size() != 4)
+        return {};
+
+    for (int i = 0; i < 3; ++i)
+        if (items[i] == "Automatic")
+            items.set (i, "0.0.0.0");
+
+    if (items[3] == "Automatic")
+        items.set (3, "00:00:00:00:00:00");
+
+    std::vector<juce::uint8> report { dataReportId, networkSettingsSubtype };
+
+    for (int i = 0; i < 3; ++i)
+        if (! HidCommand::parseNetAddress (items[i], report))
+            return {};
+
+    juce::StringArray mac;
+    mac.addTokens (items[3], ":", "\"");
+
+    if (mac.size() != 6)
+        return {};
+
+    for (const auto& part : mac)
+        report.push_back ((juce::uint8) (part.getHexValue32() & 0xff));
+
+    return report;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+// An instance's hardware link beside a plug-in processor, talking to simulated units on the
+// virtual HID bus. Built and destroyed on the message thread, like a host does.
+#include "MessageThread.h"
+#include "PluginProcessor.h"
+#include "VirtualHidBus.h"
+#include "hardware/RemoteControl.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace px3test
+{
+using px3sim::Bytes;
+
+inline bool isStateReport (const Bytes& r)  { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; }
+inline bool isSetControl (const Bytes& r, int index, int value)
+{
+    return r.size() == 3 && r[0] == 0x02 && r[1] == index && r[2] == value;
+}
+
+// Records every parameter change (in order) and forwards it to the unit the way the processor
+// does: in Stereo, right-channel changes stay in the plug-in.
+class ChangeRecorder : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    void parameterChanged (const juce::String& id, float newValue) override
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            changes.emplace_back (id, newValue);
+        }
+
+        if (remoteControl == nullptr)
+            return;
+
+        const auto m = parameters->getParameter ("mode")->getValue();
+        if (m > 0.0f && m < 1.0f && id != "mode" && ! id.contains ("left"))
+            return;
+
+        remoteControl->sendParameterAndState (id, newValue);
+    }
+
+    std::vector<std::pair<juce::String, float>> all() const
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return changes;
+    }
+
+    int count (const juce::String& id) const
+    {
+        int n = 0;
+        for (const auto& c : all())
+            n += c.first == id ? 1 : 0;
+        return n;
+    }
+
+    juce::AudioProcessorValueTreeState* parameters = nullptr;
+    RemoteControl* remoteControl = nullptr;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::pair<juce::String, float>> changes;
+};
+
+class HardwareTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runOnMessageThread ([this]
+        {
+            processor = std::make_unique<AudioPluginAudioProcessor>();
+            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator);
+            recorder.parameters = &processor->parameters;
+            recorder.remoteControl = remote.get();
+            for (const auto& entry : ParameterGenerator::parameterMap)
+                processor->parameters.addParameterListener (entry.first, &recorder);
+        });
+    }
+
+    void TearDown() override
+    {
+        destroyEngine();
+        runOnMessageThread ([this]
+        {
+            if (processor != nullptr)
+                for (const auto& entry : ParameterGenerator::parameterMap)
+                    processor->parameters.removeParameterListener (entry.first, &recorder);
+            processor.reset();
+        });
+        px3sim::VirtualHidBus::instance().unplugAll();
+    }
+
+    void destroyEngine()
+    {
+        runOnMessageThread ([this] { recorder.remoteControl = nullptr; remote.reset(); });
+    }
+
+    std::shared_ptr<px3sim::SimulatedUsbUnit> plug (const std::string& serial, std::uint16_t productId = 1)
+    {
+        return px3sim::VirtualHidBus::instance().plug ({ serial, productId });
+    }
+
+    // Opens a unit the way the device manager does and waits for the state sent after the open.
+    void open (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit)
+    {
+        runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
+        remote->getControl().sendOpen (juce::String (unit->identity.serialNumber));
+        remote->getControl().sendState();
+        ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
+        unit->clearWrittenReports();
+    }
+
+    // Records before this one have been carried out once the unit has seen it.
+    void sync (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit, int brightness = 77)
+    {
+        remote->getControl().sendBrightness (brightness);
+        ASSERT_TRUE (unit->waitForReport ([=] (const Bytes& r) { return isSetControl (r, 37, brightness); },
+                                          std::chrono::seconds (5)));
+    }
+
+    void setParameter (const juce::String& id, float realValue)
+    {
+        runOnMessageThread ([&]
+        {
+            auto* p = processor->parameters.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+        });
+    }
+
+    float valueOf (const juce::String& id)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    // The image the plug-in's parameters stand for, as the unit should receive it.
+    std::vector<juce::uint8> currentImage()
+    {
+        std::vector<juce::uint8> image (78, 0);
+        runOnMessageThread ([&]
+        {
+            auto copy = processor->parameters.copyState();
+            processor->parameterGenerator.getStateFromCopy (image, copy);
+        });
+        return image;
+    }
+
+    std::unique_ptr<AudioPluginAudioProcessor> processor;
+    std::unique_ptr<RemoteControl> remote;
+    ChangeRecorder recorder;
+};
+} // namespace px3test
