@@ -33,6 +33,13 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
       commandProcessor ([this] { notify(); workerSignal.wake(); }),
       networkController (commandProcessor)
 {
+    for (const auto& [index, id] : parameterGenerator.parameterIdsByIndex)
+    {
+        const auto& descriptor = ParameterGenerator::parameterMap.at (id);
+        if (auto* value = parameters.getRawParameterValue (id); value != nullptr && descriptor.converter != nullptr)
+            imageSources.push_back ({ descriptor.hardwareIndex, descriptor.converter.get(), value });
+    }
+
     hid_init();
     startThread();
 }
@@ -436,8 +443,10 @@ void RemoteControl::handleAsyncUpdate()
 //==============================================================================
 void RemoteControl::refreshStateImage()
 {
-    auto copy = parameters.copyState();
-    parameterGenerator.getStateFromCopy (stateImage, copy);
+    // The same values getStateFromCopy takes from a copy of the state (the value tree is filled
+    // from these atomics), read without a lock or an allocation: this runs for every record.
+    for (const auto& source : imageSources)
+        stateImage[(size_t) source.hardwareIndex] = (juce::uint8) (source.converter->scaleToHardware (source.value->load()) & 0xff);
 }
 
 void RemoteControl::sendCompressedState()

@@ -81,5 +81,15 @@ private:
     juce::CriticalSection firmwareVersionLock;
     FirmwareVersion firmwareVersion;
 
+    // Where each control's current value lives, so that the worker can rebuild the image for every
+    // record from the parameters' own atomics instead of copying the whole value tree.
+    struct ImageSource
+    {
+        int hardwareIndex;
+        ParameterConverter* converter;
+        std::atomic<float>* value;
+    };
+    std::vector<ImageSource> imageSources;
+
     JUCE_DECLARE_NON_COPYABLE (RemoteControl)
 };
