@@ -1,0 +1,190 @@
+// The network transport against the unit emulator, in private network namespaces (root only):
+//  - latency from a parameter change on the host side to the datagram's arrival at the emulator,
+//    next to a bare UDP datagram to the same emulator in the same run;
+//  - CPU time of 8 instances connected to 8 idle emulated units, without and with discovery.
+#include "ChildProgram.h"
+#include "PrivateLan.h"
+
+#include "PluginProcessor.h"
+#include "hardware/RemoteControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace
+{
+using namespace px3test;
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<ChildProgram> startEmulator (const PrivateLan& lan, const std::string& serial, const std::string& address)
+{
+    auto program = std::make_unique<ChildProgram> (lan.onUnitSide ({ PX3_UNIT_EMULATOR, "--serial", serial, "--address", address }));
+    program->waitForLineStarting ("ready");
+    return program;
+}
+
+struct Instance
+{
+    Instance()
+        : processor (std::make_unique<AudioPluginAudioProcessor>()),
+          remote (std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator)) {}
+
+    ~Instance() { remote.reset(); processor.reset(); }
+
+    bool connect (const std::string& address)
+    {
+        remote->getNetworkControl()->openNetworkDevice (address);
+        const auto deadline = Clock::now() + std::chrono::seconds (5);
+        while (! remote->getNetworkControl()->isNetworkConnected() && Clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        return remote->getNetworkControl()->isNetworkConnected();
+    }
+
+    std::unique_ptr<AudioPluginAudioProcessor> processor;
+    std::unique_ptr<RemoteControl> remote;
+};
+
+void reportPercentiles (benchmark::State& state, std::vector<double> samplesUs)
+{
+    if (samplesUs.empty())
+        return;
+
+    std::sort (samplesUs.begin(), samplesUs.end());
+    state.counters["p50_us"] = samplesUs[samplesUs.size() / 2];
+    state.counters["p99_us"] = samplesUs[std::min (samplesUs.size() - 1, samplesUs.size() * 99 / 100)];
+}
+
+std::string lineFor (int index, int value)
+{
+    char text[16];
+    std::snprintf (text, sizeof (text), " %02x %02x", index, value);
+    return text;
+}
+
+bool waitForDatagram (ChildProgram& unit, const std::string& suffix)
+{
+    return ! unit.waitForLine ([&] (const std::string& l)
+    {
+        return l.size() > suffix.size() && l.compare (l.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }, std::chrono::seconds (2)).empty();
+}
+
+// A parameter change queued on the host side until the emulator has printed the datagram, and
+// a bare datagram from a plain socket on the same host to the same emulator, alternately.
+void BM_ParameterChangeToUnit (benchmark::State& state)
+{
+    if (! inPrivateNetwork())
+    {
+        state.SkipWithError ("needs root for private network namespaces");
+        return;
+    }
+
+    PrivateLan lan;
+    auto unit = startEmulator (lan, "BENCH1", PrivateLan::unitAddress);
+    Instance instance;
+    if (! lan.ok() || ! instance.connect (PrivateLan::unitAddress))
+    {
+        state.SkipWithError ("no connection");
+        return;
+    }
+
+    const auto bare = socket (AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in destination {};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons (5000);
+    inet_pton (AF_INET, PrivateLan::unitAddress, &destination.sin_addr);
+
+    std::vector<double> engineUs, bareUs;
+    int value = 0;
+
+    for (auto _ : state)
+    {
+        value = (value + 1) % 41;
+        unit->clearLines();
+        auto start = Clock::now();
+        instance.remote->getControl().queue.push ({ HidCommandType::setParameter, 3, (float) value, {} });
+        waitForDatagram (*unit, lineFor (3, value));
+        engineUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+
+        unit->clearLines();
+        const std::uint8_t datagram[] { 4, (std::uint8_t) value };
+        start = Clock::now();
+        sendto (bare, datagram, sizeof (datagram), 0, reinterpret_cast<const sockaddr*> (&destination), sizeof (destination));
+        waitForDatagram (*unit, lineFor (4, value));
+        bareUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+    }
+
+    close (bare);
+    reportPercentiles (state, engineUs);
+    std::vector<double> sorted = bareUs;
+    std::sort (sorted.begin(), sorted.end());
+    state.counters["bare_p50_us"] = sorted[sorted.size() / 2];
+    state.counters["bare_p99_us"] = sorted[std::min (sorted.size() - 1, sorted.size() * 99 / 100)];
+}
+BENCHMARK (BM_ParameterChangeToUnit)->Iterations (2000)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec / 1e6
+         + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec / 1e6;
+}
+
+// 8 instances, each connected to its own idle unit, for 10 s; with discovery passes running in
+// every instance when the argument is 1. The figure is the whole process's CPU time.
+void BM_IdleInstancesCpu (benchmark::State& state)
+{
+    if (! inPrivateNetwork())
+    {
+        state.SkipWithError ("needs root for private network namespaces");
+        return;
+    }
+
+    constexpr int instanceCount = 8;
+    PrivateLan lan;
+    std::vector<std::unique_ptr<ChildProgram>> units;
+    std::vector<std::unique_ptr<Instance>> instances;
+
+    for (int i = 0; i < instanceCount; ++i)
+    {
+        const auto address = "10.77.0." + std::to_string (2 + i);
+        if (i > 0)
+            lan.addUnitAddress (address);
+        units.push_back (startEmulator (lan, "IDLE" + std::to_string (i), address));
+        instances.push_back (std::make_unique<Instance>());
+        if (! instances.back()->connect (address))
+        {
+            state.SkipWithError ("no connection");
+            return;
+        }
+    }
+
+    const auto withDiscovery = state.range (0) == 1;
+
+    for (auto _ : state)
+    {
+        if (withDiscovery)
+            for (auto& instance : instances)
+                instance->remote->getNetworkControl()->enableDiscovery (true);
+
+        const auto cpuBefore = processCpuSeconds();
+        std::this_thread::sleep_for (std::chrono::seconds (10));
+        const auto cpu = processCpuSeconds() - cpuBefore;
+        state.counters["cpu_percent_of_one_core"] = cpu / 10.0 * 100.0;
+
+        if (withDiscovery)
+            for (auto& instance : instances)
+                instance->remote->getNetworkControl()->enableDiscovery (false);
+    }
+}
+BENCHMARK (BM_IdleInstancesCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+} // namespace
