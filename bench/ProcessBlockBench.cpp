@@ -34,7 +34,7 @@ void processBlock (benchmark::State& state, px3bench::Bundle which)
     }
     const auto allocations = px3bench::AllocationCounter::stop();
 
-    state.counters["allocations"] = (double) allocations;
+    state.counters["allocations_per_block"] = benchmark::Counter ((double) allocations, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 } // namespace
