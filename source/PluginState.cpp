@@ -38,11 +38,14 @@ PluginState::PluginState (juce::AudioProcessorValueTreeState& stateToUse, IDevic
 
 void PluginState::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto name = deviceManager.getCurrentDevice();
+    getStateInformation (destination, deviceManager.getCurrentDevice(),
+                         deviceManager.isHidConnected() || deviceManager.isNetworkConnected());
+}
+
+void PluginState::getStateInformation (juce::MemoryBlock& destination, juce::String name, bool connected)
+{
     if (name.isEmpty())
         name = "None";
-
-    const auto connected = deviceManager.isHidConnected() || deviceManager.isNetworkConnected();
 
     auto copy = state.copyState();
     auto device = copy.getChildWithName (deviceType);

@@ -14,6 +14,13 @@ struct HostState : ::testing::Test
         px3test::runOnMessageThread ([this]
         {
             processor = std::make_unique<AudioPluginAudioProcessor>();
+
+            // This plug-in state, with a device manager the test controls, takes the place of the
+            // processor's own: the "DEVICE" child the processor added goes.
+            auto copy = processor->parameters.copyState();
+            copy.removeChild (copy.getChildWithName (PluginState::deviceType), nullptr);
+            processor->parameters.replaceState (copy);
+
             pluginState = std::make_unique<PluginState> (processor->parameters, devices);
         });
     }
