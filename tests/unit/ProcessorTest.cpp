@@ -8,6 +8,17 @@
 #include <new>
 #include <random>
 
+// ThreadSanitizer's runtime owns the global operator new, so the counting replacement below can
+// only exist in the other builds.
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define PX3_THREAD_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define PX3_THREAD_SANITIZER 1
+#endif
+
 // Counts heap allocations made on a thread while it is being watched.
 namespace
 {
@@ -21,6 +32,7 @@ struct AllocationWatch
 };
 } // namespace
 
+#if ! PX3_THREAD_SANITIZER
 void* operator new (std::size_t size)
 {
     if (watchingAllocations)
@@ -34,6 +46,7 @@ void* operator new (std::size_t size)
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#endif
 
 namespace
 {
@@ -123,6 +136,10 @@ TEST (Processor, PassesAudioThroughAndSilencesOutputsWithoutAnInput)
 
 TEST (Processor, ProcessBlockNeverAllocates)
 {
+   #if PX3_THREAD_SANITIZER
+    GTEST_SKIP() << "allocations are counted in the builds without ThreadSanitizer";
+   #endif
+
     AudioPluginAudioProcessor processor;
     processor.prepareToPlay (44100.0, 256);
 
