@@ -1,9 +1,15 @@
 #pragma once
 
+#include "../devices/NetworkDevice.h"
+
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <string>
+
 // How the window and the device manager reach the network side of the hardware link. Operations
-// that change something only queue records for the hardware worker.
+// that change a connection only queue records for the hardware worker; the discovery controls
+// start and stop the discovery thread. Message thread.
 class NetworkControl
 {
 public:
@@ -16,5 +22,15 @@ public:
     virtual void sendCloseNetworkDevice() = 0;
     virtual bool isNetworkConnected() = 0;
     virtual juce::String getServerIpAddress() = 0;
+    virtual juce::String getServerDeviceName() = 0;
+    virtual size_t getNetworkDevices (std::map<std::string, NetworkDevice>& devices) = 0;
     virtual int getConnectionState() = 0; // 0 disconnected, 1 connecting, 2 connected
+    virtual void enableDiscovery (bool enable) = 0;
+    virtual bool isDiscoveryEnabled() = 0;
+    virtual juce::String getIpAddress (const juce::String& serialNumber) = 0;
+    virtual bool isDiscoveryRunning() = 0;
+    virtual void openNetworkDeviceByName (const juce::String& name) = 0;
+    virtual double getDiscoveryProgress() = 0; // 0..1 through the current pass
+    virtual void startDiscovery() = 0;
+    virtual void stopDiscovery() = 0;
 };

@@ -1,6 +1,7 @@
 #include "RemoteControl.h"
 
 #include "../SafeConversions.h"
+#include "../devices/NetworkDiscovery.h"
 
 #include <cmath>
 
@@ -9,6 +10,11 @@ namespace
 constexpr int stateImageSize = 78;
 constexpr int channelBytes = 34; // both channels' controls; the mode byte is not compared
 constexpr int firstRightIndex = 17, lastRightIndex = 33;
+
+// Control messages from a network unit.
+constexpr juce::uint8 controlMarker = 0x27;
+constexpr juce::uint8 disconnectNotice = 0x02, versionAnswer = 0x03;
+constexpr int versionAnswerSize = 5;
 
 // A record's value as the byte it stands for: truncated, low 8 bits.
 juce::uint8 byteOf (float value)
@@ -24,7 +30,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
       pulledState ((size_t) reportSize, 0),
       stateImage ((size_t) stateImageSize, 0),
       parameterGenerator (generator),
-      commandProcessor ([this] { notify(); }),
+      commandProcessor ([this] { notify(); workerSignal.wake(); }),
       networkController (commandProcessor)
 {
     for (const auto& [index, id] : parameterGenerator.parameterIdsByIndex)
@@ -42,6 +48,7 @@ RemoteControl::~RemoteControl()
 {
     signalThreadShouldExit();
     notify();
+    workerSignal.wake();
 
     hidManager.closeDevice(); // waits for a read in progress, at most one answer timeout
     setFirmwareVersion ({});
@@ -139,8 +146,18 @@ void RemoteControl::run()
         if (processMessages() || commandProcessor.queue.size() != 0)
             continue;
 
-        wait (hasOpenTransport() ? pollIntervalMs : -1);
+        waitForWork();
     }
+}
+
+void RemoteControl::waitForWork()
+{
+    if (hidManager.isOpen())
+        wait (pollIntervalMs); // hidapi offers nothing to sleep on
+    else if (networkController.isListening())
+        workerSignal.waitForReadable (networkController.getSocketHandle(), -1);
+    else
+        wait (-1);
 }
 
 bool RemoteControl::processMessages()
@@ -266,7 +283,19 @@ void RemoteControl::carryOutOverNetwork (const HidCommand& record)
             }
             break;
 
-        default: // openNetwork and openNetworkBySerial wait for the network transport; the rest is USB only
+        case HidCommandType::openNetwork:
+            openNetworkDevice (record.text);
+            break;
+
+        case HidCommandType::openNetworkBySerial:
+        {
+            const auto address = NetworkDiscovery::getIpAddress (record.text);
+            if (address.isNotEmpty())
+                openNetworkDevice (address);
+            break;
+        }
+
+        default: // closeUsb, openUsb, setNetworkSettings: USB only
             break;
     }
 }
@@ -283,8 +312,22 @@ void RemoteControl::pollTransports()
     {
         const auto count = networkController.readDatagram (readBuffer);
         if (count > 0)
+        {
             applyReadMessage (readBuffer, count);
+            handleNetworkControlMessage (readBuffer, count);
+        }
     }
+}
+
+void RemoteControl::handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count)
+{
+    if (count < 2 || message[0] != controlMarker)
+        return;
+
+    if (count == versionAnswerSize && message[1] == versionAnswer)
+        setFirmwareVersion ({ message[2], message[3], message[4] });
+    else if (count == 2 && message[1] == disconnectNotice)
+        networkController.disconnect();
 }
 
 bool RemoteControl::hasOpenTransport()
@@ -310,6 +353,26 @@ void RemoteControl::openUsb (const juce::String& serial)
     }
 
     networkController.disconnect();
+}
+
+// Connects the unit at address (up to about 10 s, ended early when the engine is destroyed),
+// keeps its image as the pulled state and asks for its version, which arrives later as a
+// datagram. Opening a network unit closes the USB unit.
+void RemoteControl::openNetworkDevice (const juce::String& address)
+{
+    std::vector<juce::uint8> state ((size_t) reportSize, 0);
+    networkController.connect (address, state, workerSignal, [this] { return threadShouldExit(); });
+
+    // Also after a failed attempt, with the zero image.
+    loadBackupParams (state);
+    {
+        const juce::ScopedLock sl (hardwareParameters.lock);
+        hardwareParameters.unpack (state);
+    }
+
+    networkController.sendVersionRequest();
+    hidManager.closeDevice();
+    setFirmwareVersion ({});
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "HidManager.h"
 #include "IRemoteControl.h"
 #include "NetworkController.h"
+#include "WorkerSignal.h"
 
 #include "../ParameterGenerator.h"
 
@@ -13,8 +14,9 @@
 // it carries the queued records out one by one, in order, and polls the open unit for front-panel
 // changes, which come back as parameter changes on the message thread without being echoed.
 //
-// Waiting: a push wakes the worker at once. While a unit is open the worker polls it every
-// pollIntervalMs; with nothing open there is nothing to poll and it sleeps until the next push.
+// Waiting: a push wakes the worker at once. While a USB unit is open the worker polls it every
+// pollIntervalMs; while a network socket is open it sleeps until a datagram arrives or a record
+// is pushed; with nothing open there is nothing to poll and it sleeps until the next push.
 class RemoteControl : public juce::Thread,
                       public juce::AsyncUpdater,
                       public IRemoteControl
@@ -53,6 +55,9 @@ private:
     bool hasOpenTransport();
 
     void openUsb (const juce::String& serial);
+    void openNetworkDevice (const juce::String& address);
+    void handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count);
+    void waitForWork();
     void setValueNotifyingHost (juce::uint8 index, juce::uint8 value);
     void refreshStateImage(); // the current parameters into stateImage
     void sendCompressedState();
@@ -69,6 +74,7 @@ private:
     CommandIgnorer ignorer;
     ParameterGenerator& parameterGenerator;
     CommandQueue readBackQueue;
+    WorkerSignal workerSignal; // wakes the worker from a wait on the network socket
     CommandProcessor commandProcessor;
     NetworkController networkController;
     HardwareParameters hardwareParameters;

@@ -350,7 +350,8 @@ TEST_F (HardwareTest, NetworkRecordsWriteNothingToAUsbUnit)
     auto unit = plug ("PX3-0001");
     open (unit);
 
-    remote->getControl().sendOpenNetworkDevice ("10.0.0.2");
+    // A serial number discovery has not seen opens nothing. (Opening a unit by its address
+    // contacts it and closes the USB unit; the network tests cover that, in namespaces of their own.)
     remote->getControl().sendOpenNetworkDeviceSerial ("PX3-NET");
     remote->getNetworkControl()->sendCloseNetworkDevice();
     sync (unit);

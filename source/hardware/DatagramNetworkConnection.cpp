@@ -1,0 +1,143 @@
+#include "DatagramNetworkConnection.h"
+
+#include "WorkerSignal.h"
+
+namespace
+{
+constexpr juce::uint8 controlMarker = 0x27;
+constexpr juce::uint8 connectRequest = 0x01, versionRequest = 0x03;
+constexpr size_t imageBytesInAnswer = 61;
+} // namespace
+
+DatagramNetworkConnection::DatagramNetworkConnection()
+    : socket (std::make_unique<juce::DatagramSocket> (false))
+{
+}
+
+DatagramNetworkConnection::~DatagramNetworkConnection()
+{
+    disconnect();
+    socket.reset();
+}
+
+bool DatagramNetworkConnection::connect (const juce::String& address, std::vector<juce::uint8>& state,
+                                         WorkerSignal& signal, const std::function<bool()>& shouldStop)
+{
+    connectionState = connecting;
+    socket = std::make_unique<juce::DatagramSocket> (false);
+
+    {
+        const juce::ScopedLock sl (serverAddressLock);
+        serverAddress = address;
+    }
+
+    const juce::uint8 request[] { controlMarker, connectRequest };
+
+    if (socket->getRawSocketHandle() < 0 || ! socket->bindToPort (0)
+        || socket->write (address, port, request, (int) sizeof (request)) <= 0)
+    {
+        connectionState = disconnected;
+        return false;
+    }
+
+    std::vector<juce::uint8> answer ((size_t) answerSize, 0);
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) handshakeTimeoutMs;
+
+    while (! shouldStop())
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            break;
+
+        if (! signal.waitForReadable (socket->getRawSocketHandle(), (int) (deadline - now)))
+            continue;
+
+        juce::String sender;
+        int senderPort = 0;
+        std::fill (answer.begin(), answer.end(), 0);
+        const auto n = socket->read (answer.data(), answerSize, false, sender, senderPort);
+
+        if (n <= 0 || sender != address)
+            continue; // nothing, or someone else: keep waiting for the unit
+
+        if (n >= 2 && answer[0] == controlMarker && answer[1] == connectRequest)
+        {
+            connectionState = connected;
+
+            if (n == answerSize && state.size() >= imageBytesInAnswer)
+                std::copy (answer.begin() + 2, answer.end(), state.begin());
+
+            return true;
+        }
+
+        break; // the unit answered something else
+    }
+
+    connectionState = disconnected;
+    return false;
+}
+
+void DatagramNetworkConnection::disconnect()
+{
+    if (socket != nullptr)
+        socket->shutdown();
+
+    {
+        const juce::ScopedLock sl (serverAddressLock);
+        serverAddress.clear();
+    }
+
+    connectionState = disconnected;
+}
+
+bool DatagramNetworkConnection::isListening() const
+{
+    return socket != nullptr && socket->getBoundPort() != -1;
+}
+
+int DatagramNetworkConnection::getSocketHandle() const
+{
+    return socket != nullptr ? socket->getRawSocketHandle() : -1;
+}
+
+int DatagramNetworkConnection::readDatagram (std::vector<juce::uint8>& buffer)
+{
+    if (socket == nullptr || buffer.size() < 2)
+        return -1;
+
+    juce::String sender;
+    int senderPort = 0;
+    const auto n = socket->read (buffer.data(), (int) buffer.size() - 1, false, sender, senderPort);
+
+    if (n > 0 && sender != copyServerAddress())
+        return 0;
+
+    return n;
+}
+
+void DatagramNetworkConnection::send (const juce::uint8* data, int size)
+{
+    if (socket == nullptr)
+        return;
+
+    const auto address = copyServerAddress();
+    if (address.isNotEmpty())
+        socket->write (address, port, data, size);
+}
+
+void DatagramNetworkConnection::sendVersionRequest()
+{
+    const juce::uint8 request[] { controlMarker, versionRequest };
+    send (request, (int) sizeof (request));
+}
+
+juce::String DatagramNetworkConnection::getServerAddress() const
+{
+    return copyServerAddress();
+}
+
+juce::String DatagramNetworkConnection::copyServerAddress() const
+{
+    const juce::ScopedLock sl (serverAddressLock);
+    return serverAddress;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class WorkerSignal;
+
+// The UDP link to one unit on port 5000. Its socket and all its traffic belong to the hardware
+// worker; the server address is also read on the message thread, under its lock.
+//
+// Only the unit takes part: a datagram from any other sender is read and dropped, and the answer
+// to a connection request counts only when it comes from the address that was asked.
+class DatagramNetworkConnection
+{
+public:
+    static constexpr int unitPort = 5000;
+    static constexpr int answerSize = 63;          // 0x27 0x01 and 61 image bytes
+    static constexpr int handshakeTimeoutMs = 10000;
+
+    enum ConnectionState { disconnected = 0, connecting = 1, connected = 2 };
+
+    DatagramNetworkConnection();
+    ~DatagramNetworkConnection();
+
+    // Asks the unit at address for a connection and waits for its answer (up to about 10 s,
+    // ending early when shouldStop returns true; signal wakes the wait). On a 63-byte answer
+    // fills state bytes 0..60 with the unit's image. Returns true when connected.
+    bool connect (const juce::String& address, std::vector<juce::uint8>& state,
+                  WorkerSignal& signal, const std::function<bool()>& shouldStop);
+
+    void disconnect(); // the socket shut down, no address, state disconnected; sends nothing
+
+    bool isListening() const; // a socket that can be polled
+    int getSocketHandle() const;
+
+    // One datagram from the unit without waiting, at most buffer.size() - 1 bytes; 0 when none
+    // (or when one from another sender was dropped), -1 without a socket.
+    int readDatagram (std::vector<juce::uint8>& buffer);
+
+    void send (const juce::uint8* data, int size); // to the unit; the result is ignored
+    void sendVersionRequest();
+
+    juce::String getServerAddress() const;
+    int getConnectionState() const { return connectionState; }
+
+private:
+    juce::String copyServerAddress() const;
+
+    std::unique_ptr<juce::DatagramSocket> socket;
+    juce::String serverAddress;
+    juce::CriticalSection serverAddressLock;
+    const int port = unitPort;
+    std::atomic<int> connectionState { disconnected };
+
+    JUCE_DECLARE_NON_COPYABLE (DatagramNetworkConnection)
+};

@@ -1,0 +1,59 @@
+#include "WorkerSignal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+WorkerSignal::WorkerSignal()
+{
+    int ends[2] {};
+    if (::pipe2 (ends, O_NONBLOCK | O_CLOEXEC) == 0)
+    {
+        readEnd = ends[0];
+        writeEnd = ends[1];
+    }
+}
+
+WorkerSignal::~WorkerSignal()
+{
+    if (readEnd >= 0)
+        ::close (readEnd);
+    if (writeEnd >= 0)
+        ::close (writeEnd);
+}
+
+void WorkerSignal::wake()
+{
+    if (writeEnd < 0 || wakePending.exchange (true))
+        return;
+
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write (writeEnd, &byte, 1);
+}
+
+bool WorkerSignal::waitForReadable (int socketHandle, int timeoutMs)
+{
+    pollfd watched[2] { { readEnd, POLLIN, 0 }, { socketHandle, POLLIN, 0 } };
+    const nfds_t count = socketHandle >= 0 ? 2 : 1;
+
+    // Without its pipe the signal cannot wake anyone: fall back to short sleeps.
+    if (readEnd < 0)
+        timeoutMs = timeoutMs < 0 || timeoutMs > 1 ? 1 : timeoutMs;
+
+    const auto ready = ::poll (readEnd >= 0 ? watched : watched + 1, readEnd >= 0 ? count : count - 1, timeoutMs);
+
+    if (ready > 0 && (watched[0].revents & POLLIN) != 0)
+        drain();
+
+    return ready > 0 && socketHandle >= 0 && (watched[1].revents & (POLLIN | POLLERR)) != 0;
+}
+
+void WorkerSignal::drain()
+{
+    // Cleared before the pipe is emptied: a wake() from now on writes again, and the worker looks
+    // at its queue after this wait anyway.
+    wakePending = false;
+
+    char bytes[64];
+    while (::read (readEnd, bytes, sizeof (bytes)) > 0) {}
+}

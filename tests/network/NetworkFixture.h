@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ChildProgram.h"
+#include "PrivateLan.h"
+
+#include "devices/NetworkDiscovery.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace px3test
+{
+#define PX3_REQUIRE_PRIVATE_NETWORK()                                                                    \
+    if (! inPrivateNetwork())                                                                            \
+        GTEST_SKIP() << "network tests run only as root, in network namespaces of their own; skipped"
+
+using Program = std::unique_ptr<ChildProgram>;
+
+// A datagram line of the emulator: "datagram ADDRESS:PORT HEX..."
+struct EmulatorDatagram
+{
+    std::string sender;
+    int port = 0;
+    std::vector<int> bytes;
+};
+
+inline EmulatorDatagram parseDatagramLine (const std::string& line)
+{
+    EmulatorDatagram d;
+    std::istringstream words (line);
+    std::string word, from;
+    words >> word >> from;
+    const auto colon = from.find (':');
+    if (word != "datagram" || colon == std::string::npos)
+        return {};
+
+    d.sender = from.substr (0, colon);
+    d.port = std::atoi (from.c_str() + colon + 1);
+    while (words >> word)
+        d.bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return d;
+}
+
+inline std::string hexLine (const std::vector<int>& bytes)
+{
+    std::string text;
+    char byte[4];
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        std::snprintf (byte, sizeof (byte), i == 0 ? "%02x" : " %02x", bytes[i]);
+        text += byte;
+    }
+    return text;
+}
+
+// A datagram of exactly these bytes reached the emulator.
+inline std::function<bool (const std::string&)> datagramOf (const std::vector<int>& bytes)
+{
+    const auto suffix = " " + hexLine (bytes);
+    return [suffix] (const std::string& line)
+    {
+        return line.rfind ("datagram ", 0) == 0 && line.size() > suffix.size()
+            && line.compare (line.size() - suffix.size(), suffix.size(), suffix) == 0
+            && std::count (line.begin(), line.end(), ' ') == (std::ptrdiff_t) (std::count (suffix.begin(), suffix.end(), ' ') + 1);
+    };
+}
+
+inline Program startEmulator (const PrivateLan& lan, const std::string& serial, const std::string& address,
+                              std::vector<std::string> extra = {})
+{
+    std::vector<std::string> command { PX3_UNIT_EMULATOR, "--serial", serial, "--address", address };
+    command.insert (command.end(), extra.begin(), extra.end());
+    auto program = std::make_unique<ChildProgram> (lan.onUnitSide (command));
+    if (program->waitForLineStarting ("ready").empty())
+        ADD_FAILURE() << "the emulator did not start";
+    return program;
+}
+
+inline void clearDiscoveredDevices()
+{
+    NetworkDiscovery::discoveredDevices.clear();
+}
+} // namespace px3test

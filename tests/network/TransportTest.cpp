@@ -1,0 +1,275 @@
+// The UDP transport and the worker's network side against the emulator, in private namespaces.
+#include "HardwareFixture.h"
+#include "NetworkFixture.h"
+
+namespace px3test
+{
+namespace
+{
+std::string imageWith (std::initializer_list<std::pair<int, int>> bytes)
+{
+    std::vector<int> image (78, 0);
+    for (const auto& b : bytes)
+        image[(size_t) b.first] = b.second;
+    return hexLine (image);
+}
+
+class NetworkTransportTest : public HardwareTest
+{
+protected:
+    void SetUp() override
+    {
+        PX3_REQUIRE_PRIVATE_NETWORK();
+        lan = std::make_unique<PrivateLan>();
+        ASSERT_TRUE (lan->ok());
+        clearDiscoveredDevices();
+        HardwareTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        HardwareTest::TearDown();
+        clearDiscoveredDevices();
+    }
+
+    NetworkControl& network() { return *remote->getNetworkControl(); }
+
+    // Connects the way the window does and waits until the plug-in's state has reached the unit.
+    void connect (ChildProgram& unit, const std::string& address)
+    {
+        network().openNetworkDevice (address);
+        ASSERT_TRUE (waitUntil ([&] { return network().isNetworkConnected(); }));
+        ASSERT_FALSE (unit.waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; }).empty());
+    }
+
+    // Records queued before this one have been carried out once the unit has it.
+    void sync (ChildProgram& unit, int brightness = 77)
+    {
+        remote->getControl().sendBrightness (brightness);
+        ASSERT_FALSE (unit.waitForLine (datagramOf ({ 37, brightness })).empty());
+    }
+
+    std::unique_ptr<PrivateLan> lan;
+};
+} // namespace
+
+TEST_F (NetworkTransportTest, HandshakeWithTheFullAnswerTakesTheUnitsImageAndVersion)
+{
+    // Brightness 90, address 192.168.0.7, MAC 00:1c:c0:5a:0b:ff.
+    const auto image = imageWith ({ { 37, 90 }, { 43, 192 }, { 44, 168 }, { 45, 0 }, { 46, 7 },
+                                    { 56, 0x1c }, { 57, 0xc0 }, { 58, 0x5a }, { 59, 0x0b }, { 60, 0xff } });
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--version", "1.0.4", "--image", image });
+
+    connect (*unit, PrivateLan::unitAddress);
+    EXPECT_EQ (network().getConnectionState(), 2);
+    EXPECT_EQ (network().getServerIpAddress(), PrivateLan::unitAddress);
+
+    {
+        auto* hw = remote->getHardwareParameters();
+        const juce::ScopedLock sl (hw->lock);
+        EXPECT_EQ (hw->brightness, 90);
+        EXPECT_EQ (hw->ipAddress, "192.168.0.7");
+        EXPECT_EQ (hw->macAddress.toLowerCase(), "0:1c:c0:5a:b:ff");
+    }
+
+    EXPECT_TRUE (waitUntil ([&] { const auto v = remote->getFirmwareVersion(); return v.major == 1 && v.minor == 0 && v.patch == 4; }));
+
+    // What the unit saw, in order: the request, the version request, then the plug-in's state.
+    const auto lines = unit->lines();
+    std::vector<std::vector<int>> received;
+    for (const auto& l : lines)
+        if (l.rfind ("datagram ", 0) == 0)
+            received.push_back (parseDatagramLine (l).bytes);
+
+    ASSERT_GE (received.size(), 3u);
+    EXPECT_EQ (received[0], (std::vector<int> { 0x27, 0x01 }));
+    EXPECT_EQ (received[1], (std::vector<int> { 0x27, 0x03 }));
+    const auto expected = currentImage();
+    EXPECT_EQ (received[2], std::vector<int> (expected.begin(), expected.end()));
+}
+
+TEST_F (NetworkTransportTest, ShortAnswerConnectsWithAnEmptyImage)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress,
+                               { "--answer", "short", "--image", imageWith ({ { 37, 90 } }) });
+    connect (*unit, PrivateLan::unitAddress);
+
+    auto* hw = remote->getHardwareParameters();
+    const juce::ScopedLock sl (hw->lock);
+    EXPECT_EQ (hw->brightness, 0);
+    EXPECT_EQ (hw->ipAddress, "0.0.0.0");
+}
+
+TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--answer", "none" });
+
+    network().openNetworkDevice (PrivateLan::unitAddress);
+    ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    std::this_thread::sleep_for (std::chrono::seconds (8));
+    EXPECT_EQ (network().getConnectionState(), 1);
+    EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }, std::chrono::seconds (5)));
+
+    // The failed attempt still asks for the version, and sends no state: nothing is connected.
+    EXPECT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x03 }), std::chrono::seconds (2)).empty());
+    EXPECT_TRUE (unit->waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; },
+                                    std::chrono::milliseconds (300)).empty());
+}
+
+TEST_F (NetworkTransportTest, DestroyingTheEngineDuringAHandshakeReturnsPromptly)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--answer", "none" });
+
+    network().openNetworkDevice (PrivateLan::unitAddress);
+    ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x01 })).empty());
+
+    const auto start = std::chrono::steady_clock::now();
+    destroyEngine();
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+}
+
+TEST_F (NetworkTransportTest, ControlAndStateDatagramsReachTheUnit)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
+    connect (*unit, PrivateLan::unitAddress);
+    unit->clearLines();
+
+    setParameter ("gain_lo_left", 2.0f); // hardware value 24
+    EXPECT_FALSE (unit->waitForLine (datagramOf ({ 3, 24 })).empty());
+
+    remote->getControl().sendState();
+    const auto line = unit->waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; });
+    ASSERT_FALSE (line.empty());
+    const auto expected = currentImage();
+    EXPECT_EQ (parseDatagramLine (line).bytes, std::vector<int> (expected.begin(), expected.end()));
+    EXPECT_EQ (parseDatagramLine (line).bytes[3], 24);
+
+    // The emulator applied both to its image.
+    unit->send ("print");
+    const auto image = unit->waitForLineStarting ("image ");
+    ASSERT_FALSE (image.empty());
+    EXPECT_EQ (image.substr (6, 3 * 4 - 1), "14 14 14 18");
+}
+
+TEST_F (NetworkTransportTest, AFrontPanelChangeSetsTheParameterWithoutAnEcho)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
+    connect (*unit, PrivateLan::unitAddress);
+    unit->clearLines();
+
+    unit->send ("set 3 24");
+    EXPECT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
+
+    sync (*unit);
+    EXPECT_TRUE (unit->waitForLine (datagramOf ({ 3, 24 }), std::chrono::milliseconds (1)).empty());
+}
+
+TEST_F (NetworkTransportTest, DatagramsFromAnotherAddressChangeNothing)
+{
+    ASSERT_TRUE (lan->addUnitAddress (PrivateLan::secondUnitAddress));
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
+    connect (*unit, PrivateLan::unitAddress);
+
+    const auto pluginPort = parseDatagramLine (unit->waitForLine (datagramOf ({ 0x27, 0x01 }))).port;
+    ASSERT_GT (pluginPort, 0);
+
+    const auto idAtFive = processor->parameterGenerator.parameterIdsByIndex.at (5);
+    const auto before = valueOf (idAtFive);
+
+    // Another host sends a control change, a version answer and a disconnection notice.
+    const auto script = "import socket\n"
+                        "s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM)\n"
+                        "s.bind(('10.77.0.3',5000))\n"
+                        "for d in (b'\\x05\\x1e', b'\\x27\\x03\\x09\\x09\\x09', b'\\x27\\x02'):\n"
+                        "    s.sendto(d,('10.77.0.1'," + std::to_string (pluginPort) + "))\n";
+    ASSERT_EQ (runProgram (lan->onUnitSide ({ "/usr/bin/python3", "-c", script })), 0);
+
+    // The unit's own change, sent after them, arrives; theirs changed nothing.
+    unit->send ("set 3 24");
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
+    drainMessageThread();
+    EXPECT_EQ (valueOf (idAtFive), before);
+    EXPECT_TRUE (network().isNetworkConnected());
+    EXPECT_NE (remote->getFirmwareVersion().major, 9);
+}
+
+TEST_F (NetworkTransportTest, TheUnitLeaving)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
+    connect (*unit, PrivateLan::unitAddress);
+
+    unit->send ("leave");
+    EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }));
+    EXPECT_EQ (network().getServerIpAddress(), "");
+
+    // Nothing more is sent to it.
+    unit->clearLines();
+    setParameter ("gain_lo_left", 2.0f);
+    EXPECT_TRUE (unit->waitForLine ([] (const std::string& l) { return l.rfind ("datagram", 0) == 0; },
+                                    std::chrono::milliseconds (300)).empty());
+}
+
+TEST_F (NetworkTransportTest, OpeningByTheDiscoveredSerialNumber)
+{
+    auto unit = startEmulator (*lan, "ab12", PrivateLan::unitAddress);
+    network().startDiscovery();
+    ASSERT_TRUE (waitUntil ([&] { return network().getIpAddress ("AB12") == PrivateLan::unitAddress; }));
+
+    remote->getControl().sendOpenNetworkDeviceSerial ("AB12");
+    remote->getControl().sendState();
+    ASSERT_TRUE (waitUntil ([&] { return network().isNetworkConnected(); }));
+    EXPECT_EQ (remote->getDeviceSerialNumber(), "AB12");
+    EXPECT_EQ (network().getServerDeviceName(), "AB12");
+    network().stopDiscovery();
+    EXPECT_EQ (remote->getDeviceSerialNumber(), "");
+}
+TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
+{
+    ASSERT_TRUE (lan->addUnitAddress (PrivateLan::secondUnitAddress));
+    auto firstUnit = startEmulator (*lan, "UNIT1", PrivateLan::unitAddress);
+    auto secondUnit = startEmulator (*lan, "UNIT2", PrivateLan::secondUnitAddress);
+
+    std::unique_ptr<AudioPluginAudioProcessor> otherProcessor;
+    std::unique_ptr<RemoteControl> otherRemote;
+    runOnMessageThread ([&]
+    {
+        otherProcessor = std::make_unique<AudioPluginAudioProcessor>();
+        otherRemote = std::make_unique<RemoteControl> (otherProcessor->parameters, otherProcessor->parameterGenerator);
+    });
+
+    connect (*firstUnit, PrivateLan::unitAddress);
+    otherRemote->getNetworkControl()->openNetworkDevice (PrivateLan::secondUnitAddress);
+    ASSERT_TRUE (waitUntil ([&] { return otherRemote->getNetworkControl()->isNetworkConnected(); }));
+    firstUnit->clearLines();
+    secondUnit->clearLines();
+
+    for (int value = 10; value < 30; ++value)
+    {
+        remote->getControl().queue.push ({ HidCommandType::setParameter, 3, (float) value, {} });
+        otherRemote->getControl().queue.push ({ HidCommandType::setParameter, 4, (float) value, {} });
+    }
+
+    EXPECT_FALSE (firstUnit->waitForLine (datagramOf ({ 3, 29 })).empty());
+    EXPECT_FALSE (secondUnit->waitForLine (datagramOf ({ 4, 29 })).empty());
+
+    auto countIndex = [] (ChildProgram& unit, int index)
+    {
+        int n = 0;
+        for (const auto& l : unit.lines())
+            if (l.rfind ("datagram", 0) == 0)
+            {
+                const auto d = parseDatagramLine (l);
+                n += d.bytes.size() == 2 && d.bytes[0] == index ? 1 : 0;
+            }
+        return n;
+    };
+
+    EXPECT_EQ (countIndex (*firstUnit, 3), 20);
+    EXPECT_EQ (countIndex (*firstUnit, 4), 0);
+    EXPECT_EQ (countIndex (*secondUnit, 4), 20);
+    EXPECT_EQ (countIndex (*secondUnit, 3), 0);
+
+    runOnMessageThread ([&] { otherRemote.reset(); otherProcessor.reset(); });
+}
+} // namespace px3test

@@ -1,0 +1,117 @@
+// The discovery's record handling and list, fed with datagrams built here: nothing is sent.
+#include "devices/DnsMessage.h"
+#include "devices/NetworkDiscovery.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+namespace
+{
+sockaddr_storage ipv4Sender (const char* address, std::uint16_t port)
+{
+    sockaddr_storage storage {};
+    auto& in = reinterpret_cast<sockaddr_in&> (storage);
+    in.sin_family = AF_INET;
+    in.sin_port = htons (port);
+    inet_pton (AF_INET, address, &in.sin_addr);
+    return storage;
+}
+
+std::vector<std::uint8_t> ptrAnswer (const std::string& owner, const std::string& target, std::uint16_t type = dns::typePtr)
+{
+    dns::MessageWriter writer (0x1234, dns::responseFlags);
+    std::vector<std::uint8_t> data;
+    dns::appendName (data, target);
+    writer.addAnswer (owner, type, dns::classIn, 120, data);
+    return writer.bytes();
+}
+
+class NetworkDiscoveryRecords : public ::testing::Test
+{
+protected:
+    void SetUp() override { NetworkDiscovery::discoveredDevices.clear(); }
+    void TearDown() override { NetworkDiscovery::discoveredDevices.clear(); }
+
+    void receive (const std::vector<std::uint8_t>& message, const sockaddr_storage& sender)
+    {
+        discovery.handleDatagram (sender, message.data(), message.size());
+    }
+
+    NetworkDiscovery discovery;
+};
+} // namespace
+
+TEST_F (NetworkDiscoveryRecords, AnAnswerFilesTheUnitUnderItsSerialNumber)
+{
+    receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local."), ipv4Sender ("192.168.1.40", 5353));
+
+    const auto devices = NetworkDiscovery::discoveredDevices.copy();
+    ASSERT_EQ (devices.size(), 1u);
+    const auto& unit = devices.at ("AB12");
+    EXPECT_EQ (unit.serialNumber, "AB12");
+    EXPECT_EQ (unit.ipAddress, "192.168.1.40");
+    EXPECT_EQ (unit.status, DiscoveryStatus::found);
+
+    EXPECT_EQ (NetworkDiscovery::getIpAddress ("AB12"), "192.168.1.40");
+    EXPECT_EQ (NetworkDiscovery::getDeviceName ("192.168.1.40"), "AB12");
+    EXPECT_EQ (NetworkDiscovery::getDeviceName ("192.168.1.4"), "");
+}
+
+TEST_F (NetworkDiscoveryRecords, RecordsThatAreNotTheServicesPtrAreIgnored)
+{
+    const auto sender = ipv4Sender ("10.0.0.9", 5353);
+    receive (ptrAnswer ("_other._udp.local.", "PX3-Unit-ab12._other._udp.local."), sender);
+    receive (ptrAnswer ("_velmora._udp.locale.", "PX3-Unit-ab12._velmora._udp.local."), sender);
+    receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local.", 33), sender);
+    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
+}
+
+TEST_F (NetworkDiscoveryRecords, InstanceNamesOfOtherShapesGiveTheEmptySerialNumber)
+{
+    for (const auto* name : { "Unit-ab12", "PX3-Unit-ab12-x" })
+    {
+        NetworkDiscovery::discoveredDevices.clear();
+        receive (ptrAnswer ("_velmora._udp.local.", std::string (name) + "._velmora._udp.local."), ipv4Sender ("10.0.0.9", 0));
+        const auto devices = NetworkDiscovery::discoveredDevices.copy();
+        ASSERT_EQ (devices.size(), 1u) << name;
+        EXPECT_EQ (devices.begin()->first, "") << name;
+        EXPECT_EQ (devices.begin()->second.ipAddress, "10.0.0.9") << name;
+    }
+
+    EXPECT_EQ (NetworkDiscovery::getSerialNumber ("Pellaro-PX3-x9y"), "X9Y");
+    EXPECT_EQ (NetworkDiscovery::getSerialNumber ("Pellaro-PX3"), "");
+}
+
+TEST_F (NetworkDiscoveryRecords, AnswersFromIpv6SendersAreNotFiled)
+{
+    sockaddr_storage storage {};
+    auto& in6 = reinterpret_cast<sockaddr_in6&> (storage);
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons (5353);
+    inet_pton (AF_INET6, "fd00::40", &in6.sin6_addr);
+
+    receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local."), storage);
+    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
+}
+
+TEST_F (NetworkDiscoveryRecords, ATargetReachingPastItsRecordIsIgnored)
+{
+    auto message = ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local.");
+    // Shorten the record's declared data length by one: its name now runs past the record.
+    message[12 + 22 + 8] = 0;
+    message[12 + 22 + 9] = (std::uint8_t) (message.size() - (12 + 22 + 10) - 1);
+    receive (message, ipv4Sender ("10.0.0.9", 5353));
+    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
+}
+
+TEST_F (NetworkDiscoveryRecords, StoppingEmptiesTheSharedListForEveryInstance)
+{
+    NetworkDiscovery other;
+    receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local."), ipv4Sender ("10.0.0.9", 5353));
+    ASSERT_EQ (NetworkDiscovery::discoveredDevices.copy().size(), 1u);
+
+    other.stopDiscovery();
+    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
+    EXPECT_FALSE (other.running);
+}

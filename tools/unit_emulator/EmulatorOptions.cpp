@@ -1,0 +1,124 @@
+#include "EmulatorOptions.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace px3sim
+{
+namespace
+{
+void printUsage (const char* program)
+{
+    std::fprintf (stderr,
+        "usage: %s --serial SERIAL [--address IPV4] [--version MAJOR.MINOR.PATCH]\n"
+        "          [--image HEX] [--answer full|short|none] [--no-mdns]\n"
+        "Plays one Pellaro PX3 on the network: answers mDNS queries for _velmora._udp.local.\n"
+        "as Pellaro-PX3-SERIAL and the unit's protocol on UDP port 5000 of ADDRESS.\n"
+        "Commands on standard input:\n"
+        "  set INDEX VALUE   move a front-panel control (sent to the connected plug-in)\n"
+        "  leave             tell the connected plug-in that the unit goes away (0x27 0x02)\n"
+        "  print             print the unit's image\n"
+        "  quit              end (so does the end of input)\n"
+        "One line on standard output per datagram received.\n", program);
+}
+
+std::optional<Bytes> parseHex (const std::string& text)
+{
+    Bytes bytes;
+    std::string digits;
+    for (const auto c : text)
+        if (std::isxdigit ((unsigned char) c))
+            digits += c;
+        else if (c != ' ' && c != ':' && c != ',')
+            return std::nullopt;
+
+    if (digits.size() % 2 != 0 || digits.size() / 2 > UnitModel::imageSize)
+        return std::nullopt;
+
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back ((std::uint8_t) std::stoi (digits.substr (i, 2), nullptr, 16));
+
+    return bytes;
+}
+
+std::optional<FirmwareNumbers> parseVersion (const std::string& text)
+{
+    unsigned major = 0, minor = 0, patch = 0;
+    char end = 0;
+    if (std::sscanf (text.c_str(), "%u.%u.%u%c", &major, &minor, &patch, &end) != 3 || major > 255 || minor > 255 || patch > 255)
+        return std::nullopt;
+
+    return FirmwareNumbers { (std::uint8_t) major, (std::uint8_t) minor, (std::uint8_t) patch };
+}
+} // namespace
+
+std::optional<EmulatorOptions> parseOptions (int argc, char** argv)
+{
+    EmulatorOptions options;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const auto hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        bool ok = true;
+
+        if (option == "--serial" && hasValue)
+            options.serialNumber = value;
+        else if (option == "--address" && hasValue)
+        {
+            in_addr parsed {};
+            ok = inet_pton (AF_INET, value.c_str(), &parsed) == 1;
+            options.address = value;
+        }
+        else if (option == "--version" && hasValue)
+        {
+            const auto version = parseVersion (value);
+            ok = version.has_value();
+            if (ok)
+                options.version = *version;
+        }
+        else if (option == "--image" && hasValue)
+        {
+            options.image = parseHex (value);
+            ok = options.image.has_value();
+        }
+        else if (option == "--answer" && hasValue)
+        {
+            ok = value == "full" || value == "short" || value == "none";
+            options.answer = value == "short" ? HandshakeAnswer::shortAnswer
+                           : value == "none"  ? HandshakeAnswer::none
+                                              : HandshakeAnswer::full;
+        }
+        else if (option == "--no-mdns")
+        {
+            options.announce = false;
+            continue;
+        }
+        else
+            ok = false;
+
+        if (! ok)
+        {
+            std::fprintf (stderr, "bad option: %s %s\n", option.c_str(), value.c_str());
+            printUsage (argv[0]);
+            return std::nullopt;
+        }
+
+        ++i;
+    }
+
+    // The serial number is the third part of the instance name, so it contains no "-".
+    if (options.serialNumber.empty() || options.serialNumber.find ('-') != std::string::npos)
+    {
+        printUsage (argv[0]);
+        return std::nullopt;
+    }
+
+    return options;
+}
+} // namespace px3sim

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "UnitModel.h"
+
+#include <optional>
+#include <string>
+
+namespace px3sim
+{
+// How the emulated unit answers a connection request.
+enum class HandshakeAnswer { full, shortAnswer, none };
+
+struct EmulatorOptions
+{
+    std::string serialNumber;
+    std::string address = "0.0.0.0";   // where it listens and answers from
+    FirmwareNumbers version;
+    std::optional<Bytes> image;        // initial image bytes, from byte 0
+    HandshakeAnswer answer = HandshakeAnswer::full;
+    bool announce = true;              // answer mDNS queries
+};
+
+// Parses the command line; on an error or --help prints usage to stderr and returns nothing.
+std::optional<EmulatorOptions> parseOptions (int argc, char** argv);
+} // namespace px3sim

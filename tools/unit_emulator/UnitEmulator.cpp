@@ -1,0 +1,242 @@
+// px3-unit-emulator: one Pellaro PX3 on the network, for trying the plug-in without hardware and
+// for the network tests. See --help and the README.
+#include "EmulatorOptions.h"
+#include "MdnsResponder.h"
+#include "UnitModel.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using namespace px3sim;
+
+constexpr std::uint16_t unitPort = 5000;
+
+std::string hex (const std::uint8_t* data, std::size_t size)
+{
+    std::string text;
+    char byte[4];
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        std::snprintf (byte, sizeof (byte), i == 0 ? "%02x" : " %02x", data[i]);
+        text += byte;
+    }
+    return text;
+}
+
+std::string describe (const sockaddr_in& address)
+{
+    char text[INET_ADDRSTRLEN] {};
+    inet_ntop (AF_INET, &address.sin_addr, text, sizeof (text));
+    return std::string (text) + ":" + std::to_string (ntohs (address.sin_port));
+}
+
+void say (const std::string& line)
+{
+    std::fputs ((line + "\n").c_str(), stdout);
+    std::fflush (stdout);
+}
+
+class NetworkUnit
+{
+public:
+    NetworkUnit (const EmulatorOptions& options, const in_addr& address) : settings (options)
+    {
+        model.firmware = options.version;
+        if (options.image.has_value())
+            std::copy (options.image->begin(), options.image->end(), model.image.begin());
+
+        fd = ::socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_port = htons (unitPort);
+        local.sin_addr = address;
+
+        if (fd >= 0 && ::bind (fd, reinterpret_cast<const sockaddr*> (&local), sizeof (local)) != 0)
+        {
+            ::close (fd);
+            fd = -1;
+        }
+    }
+
+    ~NetworkUnit()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool isOpen() const { return fd >= 0; }
+    int handle() const { return fd; }
+
+    void handleReadable()
+    {
+        std::uint8_t buffer[2048];
+        sockaddr_in sender {};
+        socklen_t senderLength = sizeof (sender);
+        const auto received = ::recvfrom (fd, buffer, sizeof (buffer), 0, reinterpret_cast<sockaddr*> (&sender), &senderLength);
+        if (received <= 0)
+            return;
+
+        say ("datagram " + describe (sender) + " " + hex (buffer, (std::size_t) received));
+
+        const auto isConnectRequest = received == 2 && buffer[0] == UnitModel::controlMarker && buffer[1] == UnitModel::connectMessage;
+        if (isConnectRequest)
+            peer = sender;
+
+        for (auto reply : model.receiveDatagram (buffer, (std::size_t) received))
+        {
+            if (isConnectRequest && settings.answer == HandshakeAnswer::none)
+                continue;
+            if (isConnectRequest && settings.answer == HandshakeAnswer::shortAnswer)
+                reply.resize (2);
+
+            sendTo (sender, reply);
+        }
+    }
+
+    void frontPanel (std::uint8_t index, std::uint8_t value)
+    {
+        const auto datagram = model.frontPanelDatagram (index, value);
+        sendToPeer (datagram);
+    }
+
+    void leave()
+    {
+        sendToPeer ({ UnitModel::controlMarker, UnitModel::disconnectMessage });
+        peer.reset();
+    }
+
+    void printImage() const
+    {
+        say ("image " + hex (model.image.data(), model.image.size()));
+    }
+
+private:
+    void sendToPeer (const Bytes& datagram)
+    {
+        if (! peer.has_value())
+        {
+            say ("no plug-in connected");
+            return;
+        }
+
+        sendTo (*peer, datagram);
+        say ("sent " + describe (*peer) + " " + hex (datagram.data(), datagram.size()));
+    }
+
+    void sendTo (const sockaddr_in& destination, const Bytes& datagram)
+    {
+        ::sendto (fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                  reinterpret_cast<const sockaddr*> (&destination), sizeof (destination));
+    }
+
+    const EmulatorOptions& settings;
+    UnitModel model;
+    std::optional<sockaddr_in> peer; // the plug-in that last asked to connect
+    int fd = -1;
+};
+
+// Carries out one command line; false to end.
+bool runCommand (const std::string& line, NetworkUnit& unit)
+{
+    std::istringstream words (line);
+    std::string command;
+    words >> command;
+
+    if (command.empty())
+        return true;
+
+    if (command == "quit")
+        return false;
+
+    if (command == "set")
+    {
+        int index = -1, value = -1;
+        if (words >> index >> value && index >= 0 && index <= 255 && value >= 0 && value <= 255)
+            unit.frontPanel ((std::uint8_t) index, (std::uint8_t) value);
+        else
+            say ("usage: set INDEX VALUE (0 to 255 each)");
+    }
+    else if (command == "leave")
+        unit.leave();
+    else if (command == "print")
+        unit.printImage();
+    else
+        say ("unknown command: " + command + " (set, leave, print, quit)");
+
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = parseOptions (argc, argv);
+    if (! options.has_value())
+        return 2;
+
+    in_addr address {};
+    inet_pton (AF_INET, options->address.c_str(), &address);
+
+    NetworkUnit unit (*options, address);
+    if (! unit.isOpen())
+    {
+        std::fprintf (stderr, "cannot listen on %s port %d\n", options->address.c_str(), unitPort);
+        return 1;
+    }
+
+    std::optional<MdnsResponder> responder;
+    if (options->announce)
+    {
+        responder.emplace ("Pellaro-PX3-" + options->serialNumber, address);
+        if (! responder->isOpen())
+        {
+            std::fprintf (stderr, "cannot answer mDNS queries on %s\n", options->address.c_str());
+            return 1;
+        }
+    }
+
+    say ("ready " + options->address + " " + options->serialNumber);
+
+    std::string pending;
+    for (;;)
+    {
+        pollfd watched[3] { { STDIN_FILENO, POLLIN, 0 }, { unit.handle(), POLLIN, 0 },
+                            { responder.has_value() ? responder->handle() : -1, POLLIN, 0 } };
+
+        if (::poll (watched, 3, -1) < 0)
+            continue;
+
+        if ((watched[1].revents & POLLIN) != 0)
+            unit.handleReadable();
+
+        if ((watched[2].revents & POLLIN) != 0)
+            if (const auto line = responder->handleReadable(); ! line.empty())
+                say (line);
+
+        if ((watched[0].revents & (POLLIN | POLLHUP)) != 0)
+        {
+            char chunk[512];
+            const auto n = ::read (STDIN_FILENO, chunk, sizeof (chunk));
+            if (n <= 0)
+                return 0;
+
+            pending.append (chunk, (std::size_t) n);
+            for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
+            {
+                const auto line = pending.substr (0, end);
+                pending.erase (0, end + 1);
+                if (! runCommand (line, unit))
+                    return 0;
+            }
+        }
+    }
+}
