@@ -120,8 +120,10 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
     addAndMakeVisible (rightPresetPanel);
     addAndMakeVisible (modeController);
 
+    // Built on the message thread: the view takes the stored mode now rather than a message
+    // later, so the first paint already shows it.
     state.addParameterListener ("mode", this);
-    parameterChanged ("mode", state.getRawParameterValue ("mode")->load());
+    showMode ((int) state.getRawParameterValue ("mode")->load());
 
     startTimer (1000);
 }
