@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
 #include "ModeController.h"
 #include "PresetPanel.h"
@@ -72,7 +73,7 @@ private:
     IRemoteControl& remoteControl;
     IDeviceManager& deviceManager;
     DeviceComboBoxManager deviceSelector;
-    juce::ComboBox scalingSelector { "scaling" };
+    AccessibleComboBox scalingSelector { "scaling" };
     juce::DrawableButton aboutButton { "settingsButton", juce::DrawableButton::ImageFitted };
     juce::Label statusLabel { "info" };
     TabLookAndFeel tabLookAndFeel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
 #include "lookandfeel/ComboBoxLookAndFeel.h"
 #include "lookandfeel/TextButtonLookAndFeel.h"
@@ -61,7 +62,7 @@ private:
     juce::DrawableButton nextButton { "presetButtonRight", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
     juce::DrawableButton saveButton { "savePreset", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
     juce::DrawableButton reloadButton { "link", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
-    juce::ComboBox presetList { "preset" };
+    AccessibleComboBox presetList { "preset" };
     PresetManager presetManager;
     ComboBoxLookAndFeel comboBoxLookAndFeel;
     const juce::String channel;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/AccessibleComboBox.h"
 #include "editor/lookandfeel/ComboBoxLookAndFeel.h"
 #include "editor/lookandfeel/ConnectButtonLookAndFeel.h"
 
@@ -43,7 +44,7 @@ private:
 
     void connectToChosenDevice();
 
-    juce::ComboBox deviceCombo { "device" };
+    AccessibleComboBox deviceCombo { "device" };
     juce::DrawableButton connectButton { "connectButton", juce::DrawableButton::ImageOnButtonBackground };
     ConnectButtonLookAndFeel connectButtonLookAndFeel;
     juce::Label connectionTypeLabel { "connectionType", "USB" };

@@ -30,6 +30,7 @@ HardwareSettings::HardwareSettings (IRemoteControl& remote, CommandProcessor& pr
     slider.setColour (juce::Slider::trackColourId, juce::Colour (0xFF7F7F7F));
     slider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF3F4040));
     slider.setTitle ("Front panel brightness");
+    slider.setWantsKeyboardFocus (true);
     slider.addListener (this);
     addAndMakeVisible (brightness);
 

@@ -28,6 +28,12 @@ SettingsTab::SettingsTab (IRemoteControl& remoteControl, CommandProcessor& comma
     addAndMakeVisible (versionLabel);
     addAndMakeVisible (hostComputerLabel);
     addAndMakeVisible (networkSettings);
+
+    // Keyboard focus reads the left column (switch, then units) before the connected unit's panels.
+    enableNetworkButton.setExplicitFocusOrder (1);
+    deviceList.setExplicitFocusOrder (2);
+    hardwareSettings.setExplicitFocusOrder (3);
+    networkSettings.setExplicitFocusOrder (4);
 }
 
 bool SettingsTab::isNetworkSwitchOn() const
