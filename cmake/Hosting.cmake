@@ -19,6 +19,9 @@ foreach(module IN LISTS PX3_HOSTING_MODULES)
 endforeach()
 
 target_compile_definitions(PX3HostingJuce PUBLIC ${_px3_hosting_definitions})
+# JUCE's modules are built in debug mode in a Debug build (_DEBUG); every unit that includes their
+# headers must agree, or the debug/release link check fails.
+target_compile_definitions(PX3HostingJuce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEBUG=1>")
 target_include_directories(PX3HostingJuce PUBLIC
     "${JUCE_MODULES_DIR}"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")

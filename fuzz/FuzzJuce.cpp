@@ -4,5 +4,8 @@
 
 void initialiseJuceForFuzzing()
 {
-    static juce::ScopedJuceInitialiser_GUI juce; // lives for the whole fuzzing run
+    // Kept for the whole run and never shut down: at exit, JUCE's list of objects deleted at
+    // shutdown may already be gone when a static initialiser's destructor would walk it.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
 }

@@ -1,14 +1,60 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, stateType, parameterGenerator.createParameterLayout())
+      parameters (*this, nullptr, stateType, parameterGenerator.createParameterLayout()),
+      remoteControl (parameters, parameterGenerator),
+      deviceNotifier (remoteControl),
+      deviceManager (remoteControl),
+      pluginState (parameters, deviceManager)
 {
+    const auto& settings = pluginState.globalSettings;
+    if ((bool) settings.settings.getProperty (juce::Identifier (settings.enableNetworkDiscoveryKey)))
+        deviceManager.startNetworkDiscovery();
+
+    for (const auto& entry : ParameterGenerator::parameterMap)
+        parameters.addParameterListener (entry.first, this);
+
+    startTimer (deviceDetectionIntervalMs);
 }
 
-AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
+{
+    remoteControl.getControl().sendClose();
+
+    // Hosts may delete an instance on a thread of their own while the message thread is running
+    // the device detection: with the message manager locked, none runs or starts afterwards.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        stopTimer();
+    }
+    else
+    {
+        const juce::MessageManagerLock messageManagerLock;
+        stopTimer();
+    }
+}
+
+void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto mode = parameters.getParameter ("mode")->getValue();
+    const auto stereo = mode > 0.0f && mode < 1.0f;
+
+    if (stereo && parameterID != "mode" && ! parameterID.contains ("left"))
+        return;
+
+    remoteControl.sendParameterAndState (parameterID, newValue);
+}
+
+void AudioPluginAudioProcessor::timerCallback()
+{
+    deviceManager.detectDevices();
+}
 
 const juce::String AudioPluginAudioProcessor::getName() const { return "Pellaro PX3 Control"; }
 
@@ -33,7 +79,8 @@ bool AudioPluginAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this, parameters, remoteControl, parameterGenerator, deviceManager,
+                                                pluginState);
 }
 
 bool AudioPluginAudioProcessor::hasEditor() const { return true; }
@@ -46,15 +93,19 @@ void AudioPluginAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    // A project saved right after a restore names the restored unit, even before the message
+    // thread has handed it to the device manager.
+    if (const auto pending = deviceRestore.pending())
+        pluginState.getStateInformation (destData, pending->name, pending->autoConnect);
+    else
+        pluginState.getStateInformation (destData);
 }
 
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    // The parameters on the host's thread, then the unit on the message thread.
+    const auto device = pluginState.restoreParameters (data, sizeInBytes);
+    deviceRestore.restore (device.name, device.autoConnect);
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "DeviceNotifier.h"
+#include "DeviceRestore.h"
 #include "ParameterGenerator.h"
+#include "PluginState.h"
+#include "devices/DeviceManager.h"
+#include "hardware/RemoteControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // One plug-in instance: the remote control surface of one unit. It processes no audio; the
-// signal passes through unchanged.
-class AudioPluginAudioProcessor : public juce::AudioProcessor
+// signal passes through unchanged. Every parameter change is forwarded to the connected unit,
+// devices are detected once a second, and a restored project reconnects its unit.
+class AudioPluginAudioProcessor : public juce::AudioProcessor,
+                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public juce::Timer
 {
 public:
     AudioPluginAudioProcessor();
@@ -32,11 +40,27 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Forwards a parameter's new real value to the unit, on the thread that changed it; in Stereo
+    // the right channel follows the left inside the plug-in and is not sent.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Device detection, once a second on the message thread.
+    void timerCallback() override;
+
+    static constexpr int deviceDetectionIntervalMs = 1000;
+
     static inline const juce::Identifier stateType { "VadedureViridizav" };
 
     ParameterGenerator parameterGenerator;
     juce::AudioProcessorValueTreeState parameters;
+    RemoteControl remoteControl;
+    DeviceNotifier deviceNotifier;
+    DeviceManager deviceManager;
+    PluginState pluginState;
 
 private:
+    // The unit of a restored project, handed to the device manager on the message thread.
+    DeviceRestore deviceRestore { deviceManager };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };

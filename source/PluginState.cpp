@@ -25,24 +25,35 @@ std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeIn
 }
 } // namespace
 
+namespace
+{
+juce::ValueTree noDevice()
+{
+    juce::ValueTree device (PluginState::deviceType);
+    device.setProperty (PluginState::deviceNameProperty, "None", nullptr);
+    device.setProperty (PluginState::autoConnectProperty, "off", nullptr);
+    return device;
+}
+} // namespace
+
 PluginState::PluginState (juce::AudioProcessorValueTreeState& stateToUse, IDeviceManager& manager)
     : state (stateToUse), deviceManager (manager)
 {
     auto copy = state.copyState();
-    juce::ValueTree device (deviceType);
-    device.setProperty (deviceNameProperty, "None", nullptr);
-    device.setProperty (autoConnectProperty, "off", nullptr);
-    copy.appendChild (device, nullptr);
+    copy.appendChild (noDevice(), nullptr);
     state.replaceState (copy);
 }
 
 void PluginState::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto name = deviceManager.getCurrentDevice();
+    getStateInformation (destination, deviceManager.getCurrentDevice(),
+                         deviceManager.isHidConnected() || deviceManager.isNetworkConnected());
+}
+
+void PluginState::getStateInformation (juce::MemoryBlock& destination, juce::String name, bool connected)
+{
     if (name.isEmpty())
         name = "None";
-
-    const auto connected = deviceManager.isHidConnected() || deviceManager.isNetworkConnected();
 
     auto copy = state.copyState();
     auto device = copy.getChildWithName (deviceType);
@@ -60,8 +71,18 @@ PluginState::DeviceToRestore PluginState::restoreParameters (const void* data, i
 {
     // Never read past the block or the stated length; a block that is not ours changes nothing.
     if (auto xml = xmlFromHostBlock (data, sizeInBytes))
+    {
         if (xml->getTagName().equalsIgnoreCase (state.state.getType().toString()))
-            state.replaceState (juce::ValueTree::fromXml (*xml));
+        {
+            // A block without the unit (written by hand, or by an early version) would otherwise
+            // leave the instance unable to save its unit ever again.
+            auto restored = juce::ValueTree::fromXml (*xml);
+            if (! restored.getChildWithName (deviceType).isValid())
+                restored.appendChild (noDevice(), nullptr);
+
+            state.replaceState (restored);
+        }
+    }
 
     const auto device = state.copyState().getChildWithName (deviceType);
     autoConnect = device.getProperty (autoConnectProperty).toString() == "on";

@@ -15,6 +15,9 @@ public:
     // The block hosts store with a project: every parameter plus the chosen unit.
     void getStateInformation (juce::MemoryBlock& destination);
 
+    // The same block naming this unit and connection state instead of the device manager's.
+    void getStateInformation (juce::MemoryBlock& destination, juce::String deviceName, bool connected);
+
     // Puts back the parameters of a block (a block that is not ours leaves them as they are), and
     // returns the unit it names and whether to reconnect it, for the device manager.
     struct DeviceToRestore

@@ -61,7 +61,18 @@ RemoteControl::~RemoteControl()
     if (! stopped)
         waitForThreadToExit (-1);
 
-    cancelPendingUpdate();
+    // Hosts may delete an instance off the message thread while it is applying the unit's values:
+    // with the message manager locked, none is being applied and none starts afterwards.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+    }
+    else
+    {
+        const juce::MessageManagerLock messageManagerLock;
+        cancelPendingUpdate();
+    }
 }
 
 //==============================================================================

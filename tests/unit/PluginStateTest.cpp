@@ -14,6 +14,13 @@ struct HostState : ::testing::Test
         px3test::runOnMessageThread ([this]
         {
             processor = std::make_unique<AudioPluginAudioProcessor>();
+
+            // This plug-in state, with a device manager the test controls, takes the place of the
+            // processor's own: the "DEVICE" child the processor added goes.
+            auto copy = processor->parameters.copyState();
+            copy.removeChild (copy.getChildWithName (PluginState::deviceType), nullptr);
+            processor->parameters.replaceState (copy);
+
             pluginState = std::make_unique<PluginState> (processor->parameters, devices);
         });
     }
@@ -137,4 +144,24 @@ TEST_F (HostState, TruncatedLyingOrHostileBlocksChangeNothing)
         juce::ignoreUnused (pluginState->restoreParameters (block.getData(), (int) block.getSize()));
         EXPECT_EQ (parametersAsText(), before);
     }
+}
+
+TEST_F (HostState, ABlockOfOursWithoutTheDeviceStillLetsLaterSavesNameTheUnit)
+{
+    const auto bare = frame ("<VadedureViridizav><PARAM id=\"gain_hi_left\" value=\"5\"/></VadedureViridizav>");
+    const auto restored = pluginState->restoreParameters (bare.getData(), (int) bare.getSize());
+    EXPECT_EQ (restored.name, "None");
+    EXPECT_FALSE (restored.autoConnect);
+
+    auto* p = processor->parameters.getParameter ("gain_hi_left");
+    EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), 5.0f);
+
+    devices.current = "PX3A0002";
+    devices.network = true;
+    const auto xml = saved();
+    ASSERT_NE (xml, nullptr);
+    const auto* device = xml->getChildByName ("DEVICE");
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getStringAttribute ("device_name"), "PX3A0002");
+    EXPECT_EQ (device->getStringAttribute ("auto_connect"), "on");
 }

@@ -1,0 +1,118 @@
+#include "HostedInstance.h"
+
+namespace px3host
+{
+namespace
+{
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Velmora_Audio/Pellaro_PX3_Control/settings.xml");
+}
+} // namespace
+
+void writeSettings (bool discoveryOn)
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<globalSettings enableNetworkDiscovery=\"")
+                                       + (discoveryOn ? "1" : "0") + "\"/>\r\n"));
+}
+
+void removeSettings()
+{
+    settingsFile().deleteFile();
+}
+
+juce::MemoryBlock projectNaming (const juce::String& deviceName, bool autoConnect)
+{
+    juce::XmlElement state ("VadedureViridizav");
+    auto* device = state.createNewChildElement ("DEVICE");
+    device->setAttribute ("device_name", deviceName);
+    device->setAttribute ("auto_connect", autoConnect ? "on" : "off");
+
+    juce::MemoryBlock pluginBlock;
+    juce::AudioProcessor::copyXmlToBinary (state, pluginBlock);
+
+    // JUCE's VST3 hosting keeps the component's stream as base64 text.
+    juce::XmlElement project ("VST3PluginState");
+    project.createNewChildElement ("IComponent")->addTextElement (pluginBlock.toBase64Encoding());
+
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (project, out);
+    return out;
+}
+
+std::pair<juce::String, juce::String> savedDevice (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock project;
+    px3test::runOnMessageThread ([&] { instance.getStateInformation (project); });
+
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (project.getData(), (int) project.getSize());
+    if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock pluginBlock;
+    pluginBlock.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+    const auto state = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+    const auto* device = state != nullptr ? state->getChildByName ("DEVICE") : nullptr;
+    if (device == nullptr)
+        return {};
+
+    return { device->getStringAttribute ("device_name"), device->getStringAttribute ("auto_connect") };
+}
+
+void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& project)
+{
+    px3test::runOnMessageThread ([&] { instance.setStateInformation (project.getData(), (int) project.getSize()); });
+}
+
+void runAudio (juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < blocks; ++i)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+    }
+}
+
+ParameterWatcher::ParameterWatcher (juce::AudioPluginInstance& i) : instance (i)
+{
+    px3test::runOnMessageThread ([this] { for (auto* p : instance.getParameters()) p->addListener (this); });
+}
+
+ParameterWatcher::~ParameterWatcher()
+{
+    px3test::runOnMessageThread ([this] { for (auto* p : instance.getParameters()) p->removeListener (this); });
+}
+
+std::vector<ParameterWatcher::Change> ParameterWatcher::changes() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return seen;
+}
+
+void ParameterWatcher::clear()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    seen.clear();
+}
+
+void ParameterWatcher::parameterValueChanged (int index, float value)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    const auto inside = std::find (openGestures.begin(), openGestures.end(), index) != openGestures.end();
+    seen.push_back ({ index, value, inside });
+}
+
+void ParameterWatcher::parameterGestureChanged (int index, bool starting)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    if (starting)
+        openGestures.push_back (index);
+    else if (const auto found = std::find (openGestures.begin(), openGestures.end(), index); found != openGestures.end())
+        openGestures.erase (found);
+}
+} // namespace px3host

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "LoadedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// What a host does with a loaded instance beyond loading it: the computer's settings file the
+// instance reads when it is created, project states naming a unit, and watching the parameters.
+namespace px3host
+{
+// Writes the settings file every instance reads at creation (in the tests' private config folder).
+void writeSettings (bool discoveryOn);
+void removeSettings();
+
+// A project state as a VST3 host keeps it, naming a unit; the parameters are the defaults.
+juce::MemoryBlock projectNaming (const juce::String& deviceName, bool autoConnect);
+
+// What the instance's saved project names: { device_name, auto_connect }.
+std::pair<juce::String, juce::String> savedDevice (juce::AudioPluginInstance& instance);
+
+// Restores a project the way a host does, on its message thread.
+void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& project);
+
+// Runs a few audio blocks: VST3 hosts deliver automation to the plug-in with the audio.
+void runAudio (juce::AudioPluginInstance& instance, int blocks = 4);
+
+// Every value change the host sees from the instance, with whether a gesture was open.
+class ParameterWatcher : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterWatcher (juce::AudioPluginInstance& instance);
+    ~ParameterWatcher() override;
+
+    struct Change
+    {
+        int index;
+        float value;
+        bool insideGesture;
+    };
+
+    std::vector<Change> changes() const;
+    void clear();
+
+private:
+    void parameterValueChanged (int index, float value) override;
+    void parameterGestureChanged (int index, bool starting) override;
+
+    juce::AudioPluginInstance& instance;
+    mutable std::mutex mutex;
+    std::vector<Change> seen;
+    std::vector<int> openGestures;
+};
+} // namespace px3host

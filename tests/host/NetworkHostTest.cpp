@@ -1,0 +1,242 @@
+// The built bundle in a host, reaching units on the network: the host program runs in a network
+// namespace of its own and each emulated unit answers from the units' namespace, joined to it by
+// a veth pair. The instances read a settings file with discovery switched on.
+#include "ChildProgram.h"
+#include "HostedInstance.h"
+#include "PrivateLan.h"
+
+#include <sstream>
+
+namespace
+{
+using px3test::ChildProgram;
+using px3test::PrivateLan;
+
+// Host order of the parameters: left channel 0..16, right channel 17..33, mode 34.
+constexpr int hostInputGainLeft = 1, hostInputGainRight = 18, hostGainLoLeft = 5, hostMode = 34;
+// The unit's indices of the same controls.
+constexpr int unitInputGainLeft = 6, unitInputGainRight = 23, unitGainLoLeft = 3;
+
+std::vector<int> bytesOf (const std::string& line)
+{
+    // "datagram ADDRESS:PORT HEX..."
+    std::istringstream words (line);
+    std::string word;
+    words >> word >> word;
+    std::vector<int> bytes;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
+}
+
+bool isDatagram (const std::string& line) { return line.rfind ("datagram ", 0) == 0; }
+
+std::vector<std::vector<int>> datagrams (const ChildProgram& unit)
+{
+    std::vector<std::vector<int>> all;
+    for (const auto& line : unit.lines())
+        if (isDatagram (line))
+            all.push_back (bytesOf (line));
+    return all;
+}
+
+std::function<bool (const std::string&)> datagramOf (std::vector<int> expected)
+{
+    return [expected] (const std::string& line) { return isDatagram (line) && bytesOf (line) == expected; };
+}
+
+bool isFullState (const std::string& line) { return isDatagram (line) && bytesOf (line).size() == 78; }
+
+class NetworkHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! px3test::inPrivateNetwork())
+            GTEST_SKIP() << "network tests run only as root, in network namespaces of their own; skipped";
+
+        // The kernel takes the previous test's veth pair down in the background, after its
+        // namespace was deleted.
+        px3test::waitUntil ([] { return px3test::runProgram ({ "ip", "link", "show", "plugin0" }) != 0; });
+
+        lan = std::make_unique<PrivateLan>();
+        ASSERT_TRUE (lan->ok());
+        px3host::writeSettings (true);
+    }
+
+    void TearDown() override
+    {
+        px3host::removeSettings();
+    }
+
+    std::unique_ptr<ChildProgram> startUnit (const std::string& serial, const std::string& address)
+    {
+        auto unit = std::make_unique<ChildProgram> (lan->onUnitSide ({ PX3_UNIT_EMULATOR, "--serial", serial, "--address", address }));
+        EXPECT_FALSE (unit->waitForLineStarting ("ready").empty()) << "the emulator did not start";
+        return unit;
+    }
+
+    // Loads an instance whose project names the unit with auto-connect on, and waits until the
+    // unit has the instance's full state.
+    px3host::Instance loadConnectedTo (const std::string& serial, ChildProgram& unit)
+    {
+        auto instance = px3host::load();
+        EXPECT_NE (instance, nullptr);
+        if (instance == nullptr)
+            return instance;
+
+        px3host::restore (*instance, px3host::projectNaming (serial, true));
+        EXPECT_FALSE (unit.waitForLine (isFullState, std::chrono::seconds (10)).empty())
+            << "the instance did not connect to " << serial;
+        return instance;
+    }
+
+    static void automate (juce::AudioPluginInstance& instance, int hostIndex, float normalised)
+    {
+        instance.getParameters()[hostIndex]->setValueNotifyingHost (normalised);
+        px3host::runAudio (instance);
+    }
+
+    std::unique_ptr<PrivateLan> lan;
+};
+} // namespace
+
+TEST_F (NetworkHost, ARestoredProjectFindsAndConnectsItsUnitAndSendsTheFullState)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+
+    // The handshake came first; the state carries the instance's defaults (input gain 0 dB = 20).
+    const auto all = datagrams (*unit);
+    ASSERT_FALSE (all.empty());
+    EXPECT_EQ (all.front(), (std::vector<int> { 0x27, 0x01 }));
+    const auto state = std::find_if (all.begin(), all.end(), [] (const auto& d) { return d.size() == 78; });
+    ASSERT_NE (state, all.end());
+    EXPECT_EQ ((*state)[unitInputGainLeft], 20);
+
+    const auto saved = px3host::savedDevice (*instance);
+    EXPECT_EQ (saved.first, "AB12");
+    EXPECT_EQ (saved.second, "on");
+}
+
+TEST_F (NetworkHost, AutomationReachesTheUnitConvertedAndStereoKeepsTheRightChannel)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+
+    automate (*instance, hostInputGainLeft, 30.0f / 40.0f); // +10 dB
+    EXPECT_FALSE (unit->waitForLine (datagramOf ({ unitInputGainLeft, 30 })).empty());
+
+    automate (*instance, hostMode, 0.5f); // Stereo
+    EXPECT_FALSE (unit->waitForLine (datagramOf ({ 34, 1 })).empty());
+
+    unit->clearLines();
+    automate (*instance, hostInputGainRight, 10.0f / 40.0f);
+    automate (*instance, hostInputGainLeft, 12.0f / 40.0f);
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ unitInputGainLeft, 12 })).empty());
+
+    for (const auto& d : datagrams (*unit))
+        EXPECT_FALSE (d.size() == 2 && d[0] == unitInputGainRight) << "a right-channel change was sent in Stereo";
+}
+
+TEST_F (NetworkHost, AFrontPanelChangeReachesTheHostInsideAGestureAndIsNotEchoed)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+    px3host::ParameterWatcher watcher (*instance);
+    unit->clearLines();
+
+    unit->send ("set 3 24"); // Low Gain of the left channel to +2 dB
+    ASSERT_TRUE (px3test::waitUntil ([&]
+    {
+        for (const auto& c : watcher.changes())
+            if (c.index == hostGainLoLeft)
+                return true;
+        return false;
+    }));
+
+    for (const auto& c : watcher.changes())
+        if (c.index == hostGainLoLeft)
+        {
+            EXPECT_TRUE (c.insideGesture);
+            EXPECT_FLOAT_EQ (c.value, 0.6f);
+        }
+
+    // A later change reaches the unit; the front-panel value never came back before it.
+    automate (*instance, hostInputGainLeft, 25.0f / 40.0f);
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ unitInputGainLeft, 25 })).empty());
+    for (const auto& d : datagrams (*unit))
+        EXPECT_FALSE (d.size() == 2 && d[0] == unitGainLoLeft) << "echoed to the unit";
+}
+
+TEST_F (NetworkHost, PresenceReportsArriveAboutEveryTwoSeconds)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+    unit->clearLines();
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 39, 0 })).empty());
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 41, 0 })).empty());
+    unit->clearLines();
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 39, 0 })).empty());
+    const auto period = std::chrono::steady_clock::now() - start;
+    EXPECT_GT (period, std::chrono::milliseconds (1000)) << "reports come about every two seconds, not faster";
+}
+
+TEST_F (NetworkHost, TwoInstancesDriveTwoUnitsIndependently)
+{
+    ASSERT_TRUE (lan->addUnitAddress (PrivateLan::secondUnitAddress));
+    auto first = startUnit ("AB12", PrivateLan::unitAddress);
+    auto second = startUnit ("CD34", PrivateLan::secondUnitAddress);
+
+    auto a = loadConnectedTo ("AB12", *first);
+    auto b = loadConnectedTo ("CD34", *second);
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    first->clearLines();
+    second->clearLines();
+
+    automate (*a, hostInputGainLeft, 5.0f / 40.0f);
+    automate (*b, hostInputGainLeft, 35.0f / 40.0f);
+    EXPECT_FALSE (first->waitForLine (datagramOf ({ unitInputGainLeft, 5 })).empty());
+    EXPECT_FALSE (second->waitForLine (datagramOf ({ unitInputGainLeft, 35 })).empty());
+
+    for (const auto& d : datagrams (*first))
+        EXPECT_NE (d, (std::vector<int> { unitInputGainLeft, 35 }));
+    for (const auto& d : datagrams (*second))
+        EXPECT_NE (d, (std::vector<int> { unitInputGainLeft, 5 }));
+
+    second->send ("set 3 30");
+    px3host::ParameterWatcher watchA (*a);
+    EXPECT_TRUE (px3test::waitUntil ([&] { return b->getParameters()[hostGainLoLeft]->getValue() > 0.7f; }));
+    EXPECT_FLOAT_EQ (a->getParameters()[hostGainLoLeft]->getValue(), 0.5f);
+}
+
+TEST_F (NetworkHost, DeletingAnInstanceWhileConnectedOrConnectingReturnsAndItLoadsAgain)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    {
+        auto instance = loadConnectedTo ("AB12", *unit);
+        ASSERT_NE (instance, nullptr);
+    }
+
+    // A unit that never answers the handshake keeps the instance connecting for about 10 s.
+    auto silent = std::make_unique<ChildProgram> (lan->onUnitSide ({ PX3_UNIT_EMULATOR, "--serial", "EF56",
+                                                                      "--address", PrivateLan::unitAddress, "--answer", "none" }));
+    unit.reset();
+    ASSERT_FALSE (silent->waitForLineStarting ("ready").empty());
+    {
+        auto instance = px3host::load();
+        ASSERT_NE (instance, nullptr);
+        px3host::restore (*instance, px3host::projectNaming ("EF56", true));
+        ASSERT_FALSE (silent->waitForLine (datagramOf ({ 0x27, 0x01 }), std::chrono::seconds (10)).empty());
+    }
+
+    auto again = px3host::load();
+    EXPECT_NE (again, nullptr);
+}

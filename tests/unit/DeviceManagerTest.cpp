@@ -1,0 +1,208 @@
+// The device list, connecting over the right transport, hot-plugging and the reconnection of a
+// restored unit, against a hardware link that records what it is asked to do.
+#include "FakeRemoteControl.h"
+#include "devices/DeviceManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Records = std::vector<std::string>;
+
+class DeviceList : public ::testing::Test
+{
+protected:
+    Records refresh()
+    {
+        manager.detectDevices();
+        return remote.takeRecords();
+    }
+
+    FakeRemoteControl remote;
+    DeviceManager manager { remote };
+};
+} // namespace
+
+TEST_F (DeviceList, MergesUsbAndNetworkUnitsUnderOneSerialNumber)
+{
+    remote.usb = { "AB12", "CD34" };
+    remote.network.discover ("AB12", "10.0.0.5");
+    remote.network.discover ("EF56", "10.0.0.6", DiscoveryStatus::pending);
+    remote.network.discover ("GONE", "10.0.0.7", DiscoveryStatus::notFound);
+    remote.network.discover ("", "10.0.0.8"); // an instance name without a serial number
+    refresh();
+
+    const auto devices = manager.getAllDevices();
+    ASSERT_EQ (devices.size(), 4u);
+
+    const struct { const char* serial; bool usb, network, pending; const char* address; } expected[] {
+        { "AB12", true, true, false, "10.0.0.5" },
+        { "CD34", true, false, false, "" },
+        { "EF56", false, true, true, "10.0.0.6" },
+        { "GONE", false, false, false, "10.0.0.7" },
+    };
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.serial);
+        const auto& info = devices.at (e.serial);
+        EXPECT_EQ (info.usb, e.usb);
+        EXPECT_EQ (info.network, e.network);
+        EXPECT_EQ (info.networkPending, e.pending);
+        EXPECT_EQ (info.ipAddress, e.address);
+    }
+
+    EXPECT_TRUE (manager.isDeviceChanged());
+}
+
+TEST_F (DeviceList, UsbIsPreferredAndUnreachableUnitsAreNotConnected)
+{
+    remote.usb = { "AB12" };
+    remote.network.discover ("AB12", "10.0.0.5");
+    remote.network.discover ("NET1", "10.0.0.9");
+    remote.network.discover ("OLD1", "10.0.0.7", DiscoveryStatus::notFound);
+    refresh();
+
+    EXPECT_TRUE (manager.connectToDevice ("AB12"));
+    EXPECT_EQ (remote.takeRecords(), (Records { "openUsb:AB12", "sendState" }));
+
+    remote.hidOpen = true;
+    EXPECT_TRUE (manager.connectToDevice ("NET1"));
+    EXPECT_EQ (remote.takeRecords(), (Records { "openNetworkBySerial:NET1", "sendState" }));
+    EXPECT_EQ (manager.getCurrentDevice(), "NET1");
+
+    remote.network.connected = true;
+    EXPECT_TRUE (manager.connectToDevice ("AB12")) << "an open USB unit is closed first";
+    EXPECT_EQ (remote.takeRecords(), (Records { "closeUsb", "openUsb:AB12", "sendState" }));
+
+    EXPECT_FALSE (manager.connectToDevice ("OLD1")) << "only in the list of an earlier pass";
+    EXPECT_FALSE (manager.connectToDevice ("NOPE"));
+    EXPECT_TRUE (remote.takeRecords().empty());
+}
+
+TEST_F (DeviceList, PluggingInTheCurrentUnitOpensIt)
+{
+    manager.setCurrentDevice ("AB12");
+    refresh();
+
+    remote.usb = { "AB12" };
+    EXPECT_EQ (refresh(), (Records { "openUsb:AB12", "sendState" }));
+}
+
+TEST_F (DeviceList, UnpluggingMovesToTheNetworkWhenDiscoveredAndClosesOtherwise)
+{
+    remote.usb = { "AB12" };
+    remote.network.discover ("AB12", "10.0.0.5");
+    refresh();
+    ASSERT_TRUE (manager.connectToDevice ("AB12"));
+    remote.takeRecords();
+    remote.hidOpen = true;
+    manager.resetDevicesChangedFlag();
+
+    remote.usb.clear();
+    EXPECT_EQ (refresh(), (Records { "openNetworkBySerial:AB12", "sendState" }));
+
+    // The same without the network.
+    remote.usb = { "AB12" };
+    remote.network.discovered.clear();
+    refresh();
+    manager.resetDevicesChangedFlag();
+    remote.usb.clear();
+    EXPECT_EQ (refresh(), (Records { "closeUsb" }));
+}
+
+TEST_F (DeviceList, ARestoredUnitIsListedAsUnreachableUntilDiscoveryFindsIt)
+{
+    manager.loadState ("AB12", true);
+    EXPECT_TRUE (remote.takeRecords().empty()) << "nothing open, nothing reachable";
+    EXPECT_EQ (manager.getCurrentDevice(), "AB12");
+
+    const auto listed = manager.getAllDevices();
+    ASSERT_EQ (listed.count ("AB12"), 1u);
+    EXPECT_FALSE (listed.at ("AB12").usb);
+    EXPECT_FALSE (listed.at ("AB12").network);
+    EXPECT_FALSE (manager.isCurentDeviceActive());
+
+    EXPECT_TRUE (refresh().empty());
+
+    remote.network.discover ("AB12", "10.0.0.5");
+    EXPECT_EQ (refresh(), (Records { "openNetworkBySerial:AB12", "sendState" }));
+    EXPECT_TRUE (manager.isCurentDeviceActive());
+
+    // Reconnected once: a later change of the discovered units does not open it again.
+    remote.network.discover ("CD34", "10.0.0.6");
+    EXPECT_TRUE (refresh().empty());
+}
+
+TEST_F (DeviceList, ARestoredUnitWithoutAutoConnectIsOnlyListed)
+{
+    remote.usb = { "AB12" };
+    manager.loadState ("AB12", false);
+    EXPECT_TRUE (remote.takeRecords().empty());
+    EXPECT_TRUE (manager.getAllDevices().at ("AB12").usb);
+
+    manager.loadState ("AB12", true);
+    EXPECT_EQ (remote.takeRecords(), (Records { "openUsb:AB12", "sendState" }));
+}
+
+TEST_F (DeviceList, RestoringNoneClosesEverythingAndLeavesNoCurrentUnit)
+{
+    for (const auto* none : { "None", "" })
+    {
+        manager.setCurrentDevice ("AB12");
+        remote.hidOpen = true;
+        remote.network.connected = true;
+
+        manager.loadState (none, true);
+        EXPECT_EQ (remote.takeRecords(), (Records { "closeUsb", "closeNetwork" }));
+        EXPECT_EQ (manager.getCurrentDevice(), "");
+        EXPECT_TRUE (manager.isCurentDeviceActive());
+        EXPECT_EQ (manager.getCurrentHardwareInfo().usb, false);
+    }
+}
+
+TEST_F (DeviceList, AMovedAddressAloneIsNotAChange)
+{
+    remote.network.discover ("AB12", "10.0.0.5");
+    refresh();
+    manager.resetDevicesChangedFlag();
+
+    remote.network.discover ("AB12", "10.0.0.99");
+    refresh();
+    EXPECT_FALSE (manager.isDeviceChanged());
+
+    remote.network.discover ("AB12", "10.0.0.99", DiscoveryStatus::pending);
+    refresh();
+    EXPECT_TRUE (manager.isDeviceChanged());
+    EXPECT_EQ (manager.getAllDevices().at ("AB12").ipAddress, "10.0.0.99");
+}
+
+TEST_F (DeviceList, UnitsThatGoAwayKeepTheirEntry)
+{
+    remote.usb = { "AB12" };
+    remote.network.discover ("CD34", "10.0.0.6");
+    refresh();
+
+    remote.usb.clear();
+    remote.network.discovered.clear();
+    refresh();
+
+    const auto devices = manager.getAllDevices();
+    ASSERT_EQ (devices.size(), 2u);
+    for (const auto& [serial, info] : devices)
+        EXPECT_FALSE (info.usb || info.network || info.ipAddress.isNotEmpty()) << serial;
+}
+
+TEST_F (DeviceList, ConnectionQueriesFollowTheTransports)
+{
+    EXPECT_EQ (manager.getConnectionType(), 0);
+    remote.network.connected = true;
+    EXPECT_EQ (manager.getConnectionType(), 2);
+    remote.hidOpen = true;
+    EXPECT_EQ (manager.getConnectionType(), 1);
+    EXPECT_TRUE (manager.isHidConnected());
+    EXPECT_TRUE (manager.isNetworkConnected());
+
+    manager.startNetworkDiscovery();
+    EXPECT_TRUE (remote.network.discoveryEnabled);
+}
