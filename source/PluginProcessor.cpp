@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -77,7 +79,8 @@ bool AudioPluginAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this, parameters, remoteControl, parameterGenerator, deviceManager,
+                                                pluginState);
 }
 
 bool AudioPluginAudioProcessor::hasEditor() const { return true; }

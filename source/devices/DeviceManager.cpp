@@ -281,6 +281,13 @@ juce::String DeviceManager::getStateLoadDevice()
     return stateLoadDevice;
 }
 
+void DeviceManager::clearStateLoadDevice()
+{
+    const juce::ScopedLock sl (stateLoadDeviceLock);
+    stateLoadDevice.clear();
+    autoConnectPending = false;
+}
+
 void DeviceManager::clearStateLoadDeviceIf (const juce::String& serialNumber)
 {
     const juce::ScopedLock sl (stateLoadDeviceLock);

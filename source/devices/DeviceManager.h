@@ -37,6 +37,7 @@ public:
     void addStateLoadDevice (juce::String name, bool autoConnect) override;
     void startNetworkDiscovery() override;
     HardwareDeviceInfo getCurrentHardwareInfo() override;
+    void clearStateLoadDevice() override;
 
 private:
     // Marks the attached serial numbers; true when that changed anything (or the list is still

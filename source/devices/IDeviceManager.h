@@ -29,4 +29,8 @@ public:
     virtual void addStateLoadDevice (juce::String name, bool autoConnect) = 0;
     virtual void startNetworkDiscovery() = 0;
     virtual HardwareDeviceInfo getCurrentHardwareInfo() = 0;
+
+    // Forgets the unit a restored project asked to reconnect (once the window sees a unit
+    // connected); the current unit stays as it is.
+    virtual void clearStateLoadDevice() = 0;
 };

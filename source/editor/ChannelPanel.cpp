@@ -41,6 +41,7 @@ Images loadImages (const SwitchArtwork& artwork)
 ChannelPanel::ChannelPanel (juce::AudioProcessorValueTreeState& stateToUse, juce::String channelName)
     : knobSection (stateToUse), state (stateToUse), channel (std::move (channelName))
 {
+    knobSection.setAccessibleTitles (channel == "left" ? "Channel 1" : "Channel 2");
 }
 
 ChannelPanel::~ChannelPanel()

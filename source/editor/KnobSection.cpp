@@ -58,7 +58,20 @@ KnobSection::KnobSection (juce::AudioProcessorValueTreeState& stateToUse)
       loGainLookAndFeel (Palette::redAccent, LedRingType::fromCentre)
 {
     for (size_t i = 0; i < knobs.size(); ++i)
+    {
         knobs[i].setName (knobLayouts[i].name);
+        knobs[i].setWantsKeyboardFocus (true); // the arrow keys turn a focused knob
+    }
+}
+
+void KnobSection::setAccessibleTitles (const juce::String& channelTitle)
+{
+    static const std::array<const char*, KnobSection::knobCount> titles { "LO frequency", "MID frequency", "HI frequency",
+                                                                          "LO gain", "MID gain", "HI gain",
+                                                                          "Input gain", "Output gain",
+                                                                          "LO CUT frequency", "HI CUT frequency" };
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i].setTitle (channelTitle + " " + titles[i]);
 }
 
 KnobSection::~KnobSection()

@@ -27,6 +27,9 @@ public:
     void resetAttachments (const juce::String& channel);
     void releaseAttachments();
 
+    // Names every knob for screen readers, after the channel ("Channel 1 LO gain").
+    void setAccessibleTitles (const juce::String& channelTitle);
+
     // Enables or disables the knobs and their captions that carry text.
     void setControlsEnabled (bool enabled);
 

@@ -1,5 +1,7 @@
 // Runs the tests on a thread of their own while the main thread runs JUCE's message loop, the
 // way a host drives a plug-in: parameter writes posted to the message thread really happen there.
+#include "TolerantXErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -38,6 +40,7 @@ int main (int argc, char** argv)
 {
     const TemporaryHome home;
     ::testing::InitGoogleTest (&argc, argv);
+    px3test::tolerateXErrors();
 
     juce::ScopedJuceInitialiser_GUI juce;
     auto* messageManager = juce::MessageManager::getInstance();

@@ -1,0 +1,146 @@
+#include "DeviceComboBoxManager.h"
+
+#include "editor/ImageResources.h"
+
+DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginState& state)
+    : deviceManager (devices), pluginState (state)
+{
+    addAndMakeVisible (deviceCombo);
+    deviceCombo.setLookAndFeel (&comboBoxLookAndFeel);
+    deviceCombo.setJustificationType (juce::Justification::centred);
+    deviceCombo.addListener (this);
+    deviceCombo.setTextWhenNothingSelected ("Select Hardware");
+    deviceCombo.getProperties().set (ComboBoxLookAndFeel::curveBottomLeft, true);
+    deviceCombo.getProperties().set (ComboBoxLookAndFeel::curveTopLeft, true);
+    deviceCombo.setTitle ("Hardware");
+    deviceCombo.setTooltip ("Choose the hardware unit to control");
+    deviceCombo.setHelpText (deviceCombo.getTooltip());
+
+    arrows = loadEmbeddedDrawable ("connection_arrows_svg");
+    greenArrows = loadEmbeddedDrawable ("connection_arrows_green_svg");
+
+    addAndMakeVisible (connectButton);
+    connectButton.setLookAndFeel (&connectButtonLookAndFeel);
+    connectButton.setImages (arrows.get(), arrows.get(), greenArrows.get(), greenArrows.get());
+    connectButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
+    connectButton.addListener (this);
+    connectButton.setTitle ("Connect or disconnect the hardware");
+    connectButton.setTooltip ("Connect to the chosen hardware, or disconnect it");
+    connectButton.setHelpText (connectButton.getTooltip());
+
+    connectionTypeLabel.setColour (juce::Label::textColourId, juce::Colours::lime);
+    addAndMakeVisible (connectionTypeLabel);
+    connectionTypeLabel.setVisible (false);
+
+    stateLoadLabel.setColour (juce::Label::textColourId, juce::Colours::red);
+    addChildComponent (stateLoadLabel);
+
+    update();
+}
+
+DeviceComboBoxManager::~DeviceComboBoxManager()
+{
+    deviceCombo.setLookAndFeel (nullptr);
+    connectButton.setLookAndFeel (nullptr);
+}
+
+void DeviceComboBoxManager::resized()
+{
+    deviceCombo.setBounds (0, 0, 200, 25);
+    connectButton.setBounds (deviceCombo.getRight(), 0, 25, 25);
+    connectionTypeLabel.setBounds (connectButton.getRight() + 380, 0, 40, 25);
+    stateLoadLabel.setBounds (connectButton.getRight() + 10, 0, 200, 25);
+}
+
+void DeviceComboBoxManager::setConnectionTypeLabelText()
+{
+    const auto type = deviceManager.getConnectionType();
+
+    if (type == 1)
+        connectionTypeLabel.setText ("USB", juce::dontSendNotification);
+    else if (type == 2)
+        connectionTypeLabel.setText ("NET", juce::dontSendNotification);
+}
+
+void DeviceComboBoxManager::update()
+{
+    const auto info = deviceManager.getCurrentHardwareInfo();
+    const auto linked = (info.usb && deviceManager.isHidConnected())
+                     || (info.network && deviceManager.isNetworkConnected());
+
+    connectButton.setToggleState (linked, juce::dontSendNotification);
+    setConnectionTypeLabelText();
+    connectionTypeLabel.setVisible (linked);
+
+    const auto& settings = pluginState.globalSettings;
+    std::vector<Item> items;
+
+    for (const auto& [key, device] : deviceManager.getAllDevices())
+        items.push_back ({ settings.getAlternativeDeviceName (juce::String (key)), device.usb || device.network });
+
+    // The list is asked for every second; the items are only rebuilt when they changed.
+    if (items != shownItems)
+    {
+        deviceCombo.clear (juce::dontSendNotification);
+
+        int itemId = 1;
+        for (const auto& item : items)
+            deviceCombo.addItem (item.text, itemId++);
+
+        if (auto* menu = deviceCombo.getRootMenu())
+        {
+            size_t index = 0;
+            for (juce::PopupMenu::MenuItemIterator it (*menu); it.next(); ++index)
+                if (index < items.size() && ! items[index].present)
+                    it.getItem().colour = getDimmedColour();
+        }
+
+        shownItems = std::move (items);
+    }
+
+    const auto name = settings.getAlternativeDeviceName (deviceManager.getCurrentDevice());
+
+    if (name.isNotEmpty())
+    {
+        if (deviceCombo.getText() != name)
+            deviceCombo.setText (name, juce::dontSendNotification);
+
+        if (deviceCombo.getSelectedId() == 0)
+            deviceCombo.setSelectedId (1, juce::dontSendNotification);
+    }
+    else if (deviceCombo.getSelectedId() != 0 || deviceCombo.getText().isNotEmpty())
+    {
+        deviceCombo.setSelectedId (0, juce::dontSendNotification); // no current unit: nothing chosen
+    }
+
+    const auto active = deviceManager.isCurentDeviceActive();
+    deviceCombo.setColour (juce::ComboBox::textColourId, active ? itemColour : getDimmedColour());
+    stateLoadLabel.setVisible (! active);
+
+    deviceManager.resetDevicesChangedFlag();
+}
+
+void DeviceComboBoxManager::connectToChosenDevice()
+{
+    const auto serialNumber = pluginState.globalSettings.getSerialNumber (deviceCombo.getText());
+    deviceManager.connectToDevice (serialNumber);
+}
+
+void DeviceComboBoxManager::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &deviceCombo)
+        connectToChosenDevice();
+}
+
+void DeviceComboBoxManager::buttonClicked (juce::Button* button)
+{
+    if (button != &connectButton)
+        return;
+
+    const auto type = deviceManager.getConnectionType();
+
+    if (type == 1 || type == 2)
+        deviceManager.closeDevices();
+    else
+        connectToChosenDevice();
+}

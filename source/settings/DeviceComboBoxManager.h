@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/AccessibleComboBox.h"
+#include "editor/lookandfeel/ComboBoxLookAndFeel.h"
+#include "editor/lookandfeel/ConnectButtonLookAndFeel.h"
+
+#include "PluginState.h"
+#include "devices/IDeviceManager.h"
+
+// The unit selector in the window's top bar: the known units by display name, a connect and
+// disconnect button, the kind of the open link ("USB" or "NET"), and "Hardware Not Found" when
+// the chosen unit cannot be reached. Choosing a unit connects to it at once.
+class DeviceComboBoxManager : public juce::Component,
+                              public juce::Button::Listener,
+                              public juce::ComboBox::Listener
+{
+public:
+    DeviceComboBoxManager (IDeviceManager& deviceManager, PluginState& pluginState);
+    ~DeviceComboBoxManager() override;
+
+    // Refreshes the selector from the device manager; the window calls it once a second. Only
+    // what changed is touched, so an idle window does not repaint.
+    void update();
+
+    void setConnectionTypeLabelText();
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+
+    juce::ComboBox& getDeviceCombo() { return deviceCombo; }
+    juce::Button& getConnectButton() { return connectButton; }
+    juce::Label& getConnectionTypeLabel() { return connectionTypeLabel; }
+    juce::Label& getStateLoadLabel() { return stateLoadLabel; }
+    juce::Colour getDimmedColour() const { return itemColour.darker (dimAmount); }
+
+private:
+    struct Item
+    {
+        juce::String text;
+        bool present;
+        bool operator== (const Item& other) const { return text == other.text && present == other.present; }
+    };
+
+    void connectToChosenDevice();
+
+    AccessibleComboBox deviceCombo { "device" };
+    juce::DrawableButton connectButton { "connectButton", juce::DrawableButton::ImageOnButtonBackground };
+    ConnectButtonLookAndFeel connectButtonLookAndFeel;
+    juce::Label connectionTypeLabel { "connectionType", "USB" };
+    juce::Label stateLoadLabel { "stateLoadLabel", "Hardware Not Found" };
+    float dimAmount = 0.6f;
+    juce::Colour itemColour = juce::Colours::white;
+    ComboBoxLookAndFeel comboBoxLookAndFeel;
+    IDeviceManager& deviceManager;
+    PluginState& pluginState;
+    std::vector<Item> shownItems;
+    std::unique_ptr<juce::Drawable> arrows, greenArrows;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceComboBoxManager)
+};

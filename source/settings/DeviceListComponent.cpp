@@ -1,0 +1,214 @@
+#include "DeviceListComponent.h"
+
+#include "CustomizedTableHeaderComponent.h"
+
+bool DeviceListComponent::DeviceItem::operator== (const DeviceItem& other) const
+{
+    return deviceId == other.deviceId && customName == other.customName && ipAddress == other.ipAddress
+        && usb == other.usb && network == other.network && networkPending == other.networkPending;
+}
+
+DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManager& devicesToShow, PluginState& state)
+    : networkControl (network), deviceManager (devicesToShow), pluginState (state)
+{
+    addAndMakeVisible (table);
+    table.setModel (this);
+    table.setHeader (std::make_unique<CustomizedTableHeaderComponent>());
+    table.setTitle ("Hardware Devices");
+
+    auto& header = table.getHeader();
+    const auto columnFlags = juce::TableHeaderComponent::defaultFlags;
+    header.addColumn ("Device ID", deviceIdColumn, 150, 50, -1, columnFlags);
+    header.addColumn ("Hardware Name", nameColumn, 170, 50, -1, columnFlags);
+    header.addColumn ("USB", usbColumn, 50, 50, -1, columnFlags);
+    header.addColumn ("NET", netColumn, netColumnWidth, 50, -1, columnFlags);
+    header.addColumn ("IP Address", ipAddressColumn, ipAddressColumnWidth, 50, -1, columnFlags);
+
+    header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0xFF3F4040));
+    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colours::white);
+    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xFF2B2B2B));
+
+    titleLabel.setText ("Hardware Devices", juce::dontSendNotification);
+    titleLabel.setFont (juce::Font (16.0f, juce::Font::bold));
+    titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+
+    addAndMakeVisible (titleLabel);
+    addAndMakeVisible (discoverButton);
+    discoverButton.setButtonText ("Discover");
+    discoverButton.addListener (this);
+    discoverButton.setLookAndFeel (&textButtonLookAndFeel);
+    discoverButton.setTooltip ("Look for hardware on the network");
+    discoverButton.setHelpText (discoverButton.getTooltip());
+
+    updateDeviceList();
+    showNetworking (pluginState.globalSettings.settings.getProperty (
+        juce::Identifier (pluginState.globalSettings.enableNetworkDiscoveryKey)));
+    startTimer (1000);
+
+    addAndMakeVisible (progressBar);
+    progressBar.setTextToDisplay ("Discovering...");
+    progressBar.setLookAndFeel (&progressBarLookAndFeel);
+    progressBar.setTitle ("Discovery progress");
+
+    progressBar.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xFF3F4040));
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF7F7F7F));
+    progressBarLookAndFeel.setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xFF3F4040));
+    progressBarLookAndFeel.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF7F7F7F));
+
+    // Shown only while a discovery pass runs.
+    progressBar.setVisible (networkShown && networkControl.isDiscoveryRunning());
+
+    addAndMakeVisible (dividerLine);
+}
+
+DeviceListComponent::~DeviceListComponent()
+{
+    stopTimer();
+    discoverButton.setLookAndFeel (nullptr);
+    progressBar.setLookAndFeel (nullptr);
+    table.setModel (nullptr);
+}
+
+void DeviceListComponent::updateDeviceList()
+{
+    juce::Array<DeviceItem> updated;
+
+    for (const auto& [key, info] : deviceManager.getAllDevices())
+    {
+        if (key.empty())
+            continue;
+
+        DeviceItem item;
+        item.deviceId = juce::String (key);
+
+        const auto alternative = pluginState.globalSettings.getAlternativeDeviceName (item.deviceId);
+        item.customName = alternative.equalsIgnoreCase (item.deviceId) ? juce::String() : alternative;
+
+        item.usb = info.usb;
+        if (info.network)
+        {
+            item.network = true;
+            item.ipAddress = info.ipAddress;
+            item.networkPending = info.networkPending;
+        }
+
+        updated.add (item);
+    }
+
+    // Rebuilt every second: only a real change is repainted.
+    if (updated == devices)
+        return;
+
+    devices = std::move (updated);
+    table.updateContent();
+    table.repaint();
+}
+
+void DeviceListComponent::showNetworking (bool show)
+{
+    discoverButton.setVisible (show);
+    discoverButton.setEnabled (show);
+    progressBar.setVisible (show && networkControl.isDiscoveryRunning());
+
+    auto& header = table.getHeader();
+    header.setColumnVisible (netColumn, show);
+    header.setColumnVisible (ipAddressColumn, show);
+
+    table.updateContent();
+    networkShown = show;
+    resized();
+}
+
+int DeviceListComponent::getNumRows()
+{
+    return devices.size();
+}
+
+void DeviceListComponent::paintRowBackground (juce::Graphics&, int, int, int, bool)
+{
+}
+
+juce::String DeviceListComponent::getCellText (int rowNumber, int columnId) const
+{
+    if (! juce::isPositiveAndBelow (rowNumber, devices.size()))
+        return {};
+
+    const auto& item = devices.getReference (rowNumber);
+
+    switch (columnId)
+    {
+        case deviceIdColumn: return item.deviceId;
+        case nameColumn: return item.customName;
+        case ipAddressColumn: return item.networkPending ? juce::String() : item.ipAddress;
+        case usbColumn: return item.usb ? "Yes" : "No";
+        case netColumn: return ! item.network ? "No" : (item.networkPending ? "?" : "Yes");
+        default: return {};
+    }
+}
+
+juce::String DeviceListComponent::getCellTooltip (int rowNumber, int columnId)
+{
+    if (columnId == netColumn && getCellText (rowNumber, columnId) == "?")
+        return "Discovery has not heard from this unit yet";
+
+    return {};
+}
+
+void DeviceListComponent::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, devices.size()))
+        return;
+
+    const auto& item = devices.getReference (rowNumber);
+
+    g.fillAll (juce::Colours::darkgrey.withAlpha ((juce::uint8) 0x40));
+
+    g.setColour (juce::Colours::black);
+    g.drawLine ((float) width - 0.5f, 0.0f, (float) width - 0.5f, (float) height, 1.0f);
+    g.drawLine (0.0f, (float) height - 0.5f, (float) width, (float) height - 0.5f, 1.0f);
+
+    g.setColour (item.usb || item.network ? juce::Colours::white : juce::Colours::grey);
+    g.setFont (14.0f);
+    g.drawText (getCellText (rowNumber, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
+}
+
+void DeviceListComponent::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto tableWidth = networkShown ? w - 20 : w - 20 - (ipAddressColumnWidth + netColumnWidth);
+
+    dividerLine.setBounds (0, 0, tableWidth, 1);
+    titleLabel.setBounds (0, 10, w - 20, 25);
+    discoverButton.setBounds (w - 110, 10, 90, 25);
+    progressBar.setBounds (w - 110, 10, 90, 25);
+    table.setBounds (0, 40, tableWidth, h - 40);
+}
+
+void DeviceListComponent::timerCallback()
+{
+    updateDeviceList();
+
+    const auto running = networkControl.isDiscoveryRunning();
+
+    if (running)
+    {
+        discoverButton.setEnabled (false);
+        discoverButton.setVisible (false);
+        discoveryProgress = networkControl.getDiscoveryProgress();
+    }
+    else
+    {
+        const auto enabled = networkControl.isDiscoveryEnabled();
+        discoverButton.setEnabled (enabled);
+        discoverButton.setVisible (enabled);
+    }
+
+    progressBar.setVisible (running);
+}
+
+void DeviceListComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &discoverButton)
+        networkControl.enableDiscovery (true);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "LabeledSlider.h"
+
+#include "editor/AlertBoxes.h"
+#include "editor/lookandfeel/TextButtonLookAndFeel.h"
+
+#include "PluginState.h"
+#include "devices/IDeviceManager.h"
+#include "hardware/IRemoteControl.h"
+
+// The "Connected Hardware" panel of the settings page: the connected unit's brightness, the
+// button that puts back the settings the unit had when the plug-in connected, and the unit's
+// custom name, kept in the computer's settings file.
+class HardwareSettings : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::Slider::Listener
+{
+public:
+    HardwareSettings (IRemoteControl& remoteControl, CommandProcessor& commandProcessor, PluginState& pluginState,
+                      IDeviceManager& deviceManager);
+    ~HardwareSettings() override;
+
+    // Enables the unit's controls, or disables them and shows the connection hint instead; reads
+    // the unit's values again when enabled or when the current unit has changed. Called once a
+    // second. (Hides juce::Component::setEnabled on purpose: the panel itself stays enabled.)
+    void setEnabled (bool enabled);
+
+    void readHardwareParameters();
+
+    // The six controls that only make sense with a unit connected, for the settings tab to show or hide.
+    void setUnitControlsVisible (bool visible);
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+
+    static constexpr double brightnessScale = 2.55; // unit brightness 0..255 per slider percent
+
+private:
+    friend struct HardwareSettingsProbe; // tests reach the controls
+
+    void applyCustomName();
+
+    bool panelEnabled = true;
+    juce::String currentDevice;
+    juce::TextEditor customNameEditor;
+    juce::TextButton applyButton { "Apply" };
+    TextButtonLookAndFeel textButtonLookAndFeel;
+    IRemoteControl& remoteControl;
+    CommandProcessor& commandProcessor;
+    juce::Label pleaseConnectLabel;
+    juce::Label connectedHardwareLabel;
+    juce::Label restoreLabel;
+    LabeledSlider brightness { "Brightness" };
+    PluginState& pluginState;
+    juce::DrawableButton restoreButton { "restore", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
+    IDeviceManager& deviceManager;
+    AlertBoxes alerts;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareSettings)
+};

@@ -1,0 +1,18 @@
+#include "NetworkLogic.h"
+
+#include <regex>
+
+namespace va
+{
+bool NetworkLogic::validateIpAddress (const juce::String& text)
+{
+    static const std::regex pattern (R"(^((25[0-5]|2[0-4]\d|[01]?\d\d?)\.){3}(25[0-5]|2[0-4]\d|[01]?\d\d?)$)");
+    return std::regex_match (text.toStdString(), pattern);
+}
+
+bool NetworkLogic::validateMacAddress (const juce::String& text)
+{
+    static const std::regex pattern ("^([0-9A-Fa-f]{2}:){5}([0-9A-Fa-f]{2})$");
+    return std::regex_match (text.toStdString(), pattern);
+}
+} // namespace va

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace va
+{
+// The checks applied to the network settings a user types for a unit.
+struct NetworkLogic
+{
+    // Four dot-separated decimal numbers from 0 to 255, one to three digits each (leading zeros
+    // allowed), and nothing else.
+    static bool validateIpAddress (const juce::String& text);
+
+    // Six pairs of hexadecimal digits of either case, separated by colons, and nothing else.
+    static bool validateMacAddress (const juce::String& text);
+};
+} // namespace va
