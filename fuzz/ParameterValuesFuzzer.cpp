@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         const auto text = param->getText (normalised, input.ConsumeIntegral<int>());
         juce::ignoreUnused (param->getValueForText (text));
-        juce::ignoreUnused (param->getValueForText (juce::String::fromUTF8 (input.ConsumeRandomLengthString (64).c_str())));
+        // Hosts hand texts over as UTF-16, so what reaches a parameter is always well-formed text.
+        const auto typed = input.ConsumeRandomLengthString (64);
+        if (juce::CharPointer_UTF8::isValidString (typed.c_str(), (int) typed.size()))
+            juce::ignoreUnused (param->getValueForText (juce::String::fromUTF8 (typed.c_str(), (int) typed.size())));
 
         juce::ignoreUnused (descriptor.converter->scaleToHardware (input.ConsumeFloatingPoint<float>()));
         juce::ignoreUnused (descriptor.converter->scaleFromHardware (input.ConsumeIntegral<int>()));

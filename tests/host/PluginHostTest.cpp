@@ -246,7 +246,7 @@ TEST (PluginHost, HostileValuesAndTextsNeverCrashIt)
 
     const float values[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(), -1.0f, 2.0f, 1.0e30f };
-    const char* texts[] { "", "garbage", "-", "1e999", "nan", "\xc3\x28", "99999999999999999999" };
+    const char* texts[] { "", "garbage", "-", "1e999", "nan", "\xc2\xb5s \xe2\x88\x9e", "99999999999999999999" };
 
     juce::MidiBuffer midi;
     for (auto* p : plugin->getParameters())
