@@ -8,7 +8,7 @@ namespace px3
 {
 // JUCE's XML parser recurses once per nesting level, so a hostile or corrupted document of a few
 // hundred kilobytes ("<a><a><a>...") would overflow the stack. Every document that comes from a
-// file or a host goes through these: too large or too deeply nested gives nullptr.
+// file or a host goes through these: malformed UTF-8, too large or too deeply nested gives nullptr.
 constexpr int maximumXmlDepth = 64;
 constexpr juce::int64 maximumXmlFileSize = 4 * 1024 * 1024;
 
