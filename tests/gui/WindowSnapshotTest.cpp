@@ -55,8 +55,10 @@ TEST (WindowSnapshot, EqPageInEachMode)
 
     const std::pair<int, const char*> modes[] = { { 0, "window_eq_dual_mono.png" }, { 1, "window_eq_stereo.png" },
                                                   { 2, "window_eq_mid_side.png" } };
-    for (const auto& [mode, file] : modes)
+    for (const auto& entry : modes)
     {
+        const auto mode = entry.first;
+        const auto* file = entry.second;
         px3test::runOnMessageThread ([&] { w.parameters.set ("mode", (float) mode); });
         settle();
         px3test::runOnMessageThread ([&] { w.tick(); writeWindow (w, file); });
