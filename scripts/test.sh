@@ -26,9 +26,10 @@ build() {
 
 run_tests() {
     local dir=$1
+    local ctest_jobs=${2:-2}
     echo "==== test $dir"
     (cd "$root/$dir" && xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \
-        ctest --output-on-failure --timeout 900 -j2)
+        ctest --output-on-failure --timeout 900 -j"$ctest_jobs")
 }
 
 sanitizer_compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
@@ -49,6 +50,8 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 build build-tsan -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compilers[@]}" \
     -DPX3_SANITIZERS=thread -DPX3_BUILD_BENCHMARKS=OFF
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitizers/tsan.supp"
-run_tests build-tsan
+# One test at a time: ThreadSanitizer slows every thread several times over, and the tests that
+# time a round trip through the message thread need the machine to themselves.
+run_tests build-tsan 1
 
 echo "==== all tests passed"

@@ -17,6 +17,10 @@ struct InstanceDeleter
 {
     void operator() (juce::AudioPluginInstance* instance) const
     {
+        // JUCE's VST3 hosting posts the registration of an editor's file descriptors to the
+        // message loop with a pointer to the instance's run loop; let those run before the run
+        // loop goes with the instance, as a host's event loop would have.
+        px3test::drainMessageThread();
         px3test::runOnMessageThread ([instance] { delete instance; });
     }
 };
