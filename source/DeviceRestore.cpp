@@ -1,21 +1,13 @@
 #include "DeviceRestore.h"
 
+#include "MessageThreadHold.h"
+
 DeviceRestore::DeviceRestore (IDeviceManager& manager) : deviceManager (manager) {}
 
 DeviceRestore::~DeviceRestore()
 {
-    // Destroyed off the message thread (hosts delete instances on threads of their own), a
-    // restore could be running there right now: holding the message manager's lock, none runs.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-        || juce::MessageManager::existsAndIsCurrentThread())
-    {
-        cancelPendingUpdate();
-    }
-    else
-    {
-        const juce::MessageManagerLock messageManagerLock;
-        cancelPendingUpdate();
-    }
+    // Off the message thread a restore could be running there right now.
+    px3::whileMessageThreadIsHeld ([this] { cancelPendingUpdate(); });
 }
 
 void DeviceRestore::restore (const juce::String& name, bool autoConnect)

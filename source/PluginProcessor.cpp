@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "MessageThreadHold.h"
+
 #include "editor/PluginEditor.h"
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
@@ -26,18 +28,8 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 {
     remoteControl.getControl().sendClose();
 
-    // Hosts may delete an instance on a thread of their own while the message thread is running
-    // the device detection: with the message manager locked, none runs or starts afterwards.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-        || juce::MessageManager::existsAndIsCurrentThread())
-    {
-        stopTimer();
-    }
-    else
-    {
-        const juce::MessageManagerLock messageManagerLock;
-        stopTimer();
-    }
+    // The message thread may be running the device detection right now.
+    px3::whileMessageThreadIsHeld ([this] { stopTimer(); });
 }
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -1,5 +1,7 @@
 #include "RemoteControl.h"
 
+#include "../MessageThreadHold.h"
+
 #include "../SafeConversions.h"
 #include "../devices/NetworkDiscovery.h"
 
@@ -61,18 +63,8 @@ RemoteControl::~RemoteControl()
     if (! stopped)
         waitForThreadToExit (-1);
 
-    // Hosts may delete an instance off the message thread while it is applying the unit's values:
-    // with the message manager locked, none is being applied and none starts afterwards.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-        || juce::MessageManager::existsAndIsCurrentThread())
-    {
-        cancelPendingUpdate();
-    }
-    else
-    {
-        const juce::MessageManagerLock messageManagerLock;
-        cancelPendingUpdate();
-    }
+    // The message thread may be applying the unit's values right now.
+    px3::whileMessageThreadIsHeld ([this] { cancelPendingUpdate(); });
 }
 
 //==============================================================================
