@@ -1,6 +1,8 @@
 #include "FuzzJuce.h"
 
-#include <juce_events/juce_events.h>
+#include "PluginProcessor.h"
+
+#include <cstdlib>
 
 void initialiseJuceForFuzzing()
 {
@@ -8,4 +10,16 @@ void initialiseJuceForFuzzing()
     // shutdown may already be gone when a static initialiser's destructor would walk it.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused (juce);
+}
+
+AudioPluginAudioProcessor& fuzzedProcessor()
+{
+    static auto* instance = new AudioPluginAudioProcessor(); // kept for the whole run
+    return *instance;
+}
+
+void fuzzCheck (bool condition)
+{
+    if (! condition)
+        std::abort();
 }

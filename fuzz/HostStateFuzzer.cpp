@@ -8,44 +8,29 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-AudioPluginAudioProcessor& processor()
-{
-    static auto* instance = new AudioPluginAudioProcessor(); // kept for the whole run
-    return *instance;
-}
-
-void check (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     useTemporaryHome();
     initialiseJuceForFuzzing();
-    processor();
+    fuzzedProcessor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& p = processor();
+    auto& p = fuzzedProcessor();
     p.setStateInformation (data, (int) size);
 
     for (auto* parameter : p.getParameters())
     {
         const auto value = parameter->getValue();
-        check (std::isfinite (value) && value >= 0.0f && value <= 1.0f);
+        fuzzCheck (std::isfinite (value) && value >= 0.0f && value <= 1.0f);
     }
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-    check (xml != nullptr && xml->hasTagName ("VadedureViridizav"));
-    check (xml->getChildByName ("DEVICE") != nullptr);
+    fuzzCheck (xml != nullptr && xml->hasTagName ("VadedureViridizav"));
+    fuzzCheck (xml->getChildByName ("DEVICE") != nullptr);
     return 0;
 }

@@ -9,32 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-AudioPluginAudioProcessor& processor()
-{
-    static auto* instance = new AudioPluginAudioProcessor(); // kept for the whole run
-    return *instance;
-}
-
-void check (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     initialiseJuceForFuzzing();
-    processor();
+    fuzzedProcessor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input (data, size);
-    auto& params = processor().getParameters();
+    auto& params = fuzzedProcessor().getParameters();
 
     while (input.remaining_bytes() > 0)
     {
@@ -44,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         const auto normalised = input.ConsumeFloatingPoint<float>();
         const auto real = param->convertFrom0to1 (normalised);
-        check (std::isnan (real) || (real >= range.start && real <= range.end));
+        fuzzCheck (std::isnan (real) || (real >= range.start && real <= range.end));
 
         const auto back = param->convertTo0to1 (input.ConsumeFloatingPoint<float>());
-        check (std::isnan (back) || (back >= 0.0f && back <= 1.0f));
+        fuzzCheck (std::isnan (back) || (back >= 0.0f && back <= 1.0f));
 
         const auto snapped = range.snapToLegalValue (input.ConsumeFloatingPoint<float>());
-        check (std::isnan (snapped) || (snapped >= range.start && snapped <= range.end));
+        fuzzCheck (std::isnan (snapped) || (snapped >= range.start && snapped <= range.end));
 
         const auto text = param->getText (normalised, input.ConsumeIntegral<int>());
         juce::ignoreUnused (param->getValueForText (text));

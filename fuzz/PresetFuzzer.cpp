@@ -10,23 +10,12 @@
 
 namespace
 {
-AudioPluginAudioProcessor& processor()
-{
-    static auto* instance = new AudioPluginAudioProcessor(); // kept for the whole run
-    return *instance;
-}
-
 PresetManager& presets()
 {
-    static auto* manager = new PresetManager (processor().parameters);
+    static auto* manager = new PresetManager (fuzzedProcessor().parameters);
     return *manager;
 }
 
-void check (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -48,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& manager = presets();
     manager.presetFolder.getChildFile ("fuzzed.preset").replaceWithData (data + 1, size - 1);
 
-    auto& parameters = processor().parameters;
+    auto& parameters = fuzzedProcessor().parameters;
     std::map<juce::String, float> before;
     for (const auto& [id, descriptor] : ParameterGenerator::parameterMap)
         if (auto* parameter = parameters.getParameter (id))
@@ -59,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& [id, value] : before)
     {
         const auto now = parameters.getParameter (id)->getValue();
-        check (std::isfinite (now) && now >= 0.0f && now <= 1.0f);
+        fuzzCheck (std::isfinite (now) && now >= 0.0f && now <= 1.0f);
         if (id == "mode" || id.endsWith (other))
-            check (now == value);
+            fuzzCheck (now == value);
     }
     return 0;
 }

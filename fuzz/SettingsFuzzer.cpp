@@ -6,15 +6,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-void check (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     useTemporaryHome();
@@ -31,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     GlobalSettings settings;
     juce::ignoreUnused ((bool) settings.settings.getProperty (juce::Identifier (settings.enableNetworkDiscoveryKey)));
-    check (settings.getSerialNumber ("no such name") == "no such name" || settings.settings.getNumChildren() > 0);
+    fuzzCheck (settings.getSerialNumber ("no such name") == "no such name" || settings.settings.getNumChildren() > 0);
     juce::ignoreUnused (settings.getAlternativeDeviceName ("AB12"));
 
     if (settings.saveToFile (settings.fileName))
     {
         const GlobalSettings reloaded;
-        check (reloaded.settings.isEquivalentTo (settings.settings));
+        fuzzCheck (reloaded.settings.isEquivalentTo (settings.settings));
     }
     return 0;
 }
