@@ -28,6 +28,10 @@ struct AudioParameter
     // Whole hertz ("1500").
     static juce::String getStringFromValue (float value, int maximumLength);
 
+    // A number typed into a host, read as JUCE reads it, except that an exponent too long for
+    // JUCE's parser (whose int overflows on "1e4444444444") is cut to three digits first.
+    static float getValueFromText (const juce::String& text);
+
     juce::String name;
     juce::ParameterID parameterId { juce::String(), 0 };
     juce::uint8 hardwareIndex = 0;

@@ -172,7 +172,8 @@ void ParameterGenerator::addChannelParameters (std::vector<std::unique_ptr<juce:
                     juce::AudioParameterFloatAttributes()
                         .withLabel (control.unit)
                         .withCategory (juce::AudioProcessorParameter::genericParameter)
-                        .withStringFromValueFunction (control.text)));
+                        .withStringFromValueFunction (control.text)
+                        .withValueFromStringFunction (AudioParameter::getValueFromText)));
                 break;
             }
         }

@@ -111,3 +111,14 @@ TEST (FrequencyTables, ValuesNoHostShouldSendStillLandOnADetent)
             EXPECT_LE (normalised, 1.0f) << t.name << " " << value;
         }
 }
+
+TEST (ParameterTexts, TypedNumbersReadAsJuceReadsThemEvenWithExponentsItCannotHold)
+{
+    const struct { const char* text; float value; } cases[] {
+        { "12.5", 12.5f }, { "  -3 dB", -3.0f }, { "1e2", 100.0f }, { "garbage", 0.0f }, { "", 0.0f },
+        { "4E4444444444", std::numeric_limits<float>::infinity() }, { "4e-4444444444", 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AudioParameter::getValueFromText (c.text), c.value) << c.text;
+}

@@ -165,7 +165,8 @@ TEST (ParameterSet, HostileValuesAndTextsNeverCrashAndStayInRange)
     AudioPluginAudioProcessor processor;
     const float values[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(), -1.0f, 2.0f, 1.0e30f };
-    const char* texts[] { "", "garbage", "-", "1e999", "nan", "inf", "  12.5kHz", "\xc2\xb5s \xe2\x88\x9e" };
+    const char* texts[] { "", "garbage", "-", "1e999", "nan", "inf", "  12.5kHz", "\xc2\xb5s \xe2\x88\x9e",
+                          "4E4444444444", "1e-4444444444", "7e+12345678901" };
 
     for (auto* p : processor.getParameters())
     {
