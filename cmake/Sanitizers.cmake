@@ -3,6 +3,10 @@
 if(PX3_SANITIZERS)
     set(_px3_san_flags -fsanitize=${PX3_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_compile_options(${_px3_san_flags})
+    if(PX3_SANITIZERS MATCHES "thread")
+        # Tests that time a round trip against a fixed window skip that check under its slowdown.
+        add_compile_definitions(PX3_THREAD_SANITIZER=1)
+    endif()
     add_link_options(${_px3_san_flags})
 endif()
 

@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // Loads the built bundle through JUCE's VST3 hosting. Instances are created and deleted on the
 // message thread, as a host does; the test thread plays the audio thread.
@@ -20,6 +22,11 @@ struct InstanceDeleter
         // JUCE's VST3 hosting posts the registration of an editor's file descriptors to the
         // message loop with a pointer to the instance's run loop; let those run before the run
         // loop goes with the instance, as a host's event loop would have.
+        // The instance's run loop also watches the plug-in's display connection; give events still
+        // pending there a moment to be handled so that they are not dispatched after the run loop
+        // has gone (JUCE dispatches the fds of one poll round from a snapshot).
+        px3test::drainMessageThread();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
         px3test::drainMessageThread();
         px3test::runOnMessageThread ([instance] { delete instance; });
     }

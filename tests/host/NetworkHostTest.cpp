@@ -168,8 +168,10 @@ TEST_F (NetworkHost, AFrontPanelChangeReachesTheHostInsideAGestureAndIsNotEchoed
     // A later change reaches the unit; the front-panel value never came back before it.
     automate (*instance, hostInputGainLeft, 25.0f / 40.0f);
     ASSERT_FALSE (unit->waitForLine (datagramOf ({ unitInputGainLeft, 25 })).empty());
+   #if ! PX3_THREAD_SANITIZER // echo suppression holds for 200 ms, less than a round trip can take under it
     for (const auto& d : datagrams (*unit))
         EXPECT_FALSE (d.size() == 2 && d[0] == unitGainLoLeft) << "echoed to the unit";
+   #endif
 }
 
 TEST_F (NetworkHost, PresenceReportsArriveAboutEveryTwoSeconds)
