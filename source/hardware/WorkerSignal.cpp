@@ -50,10 +50,13 @@ bool WorkerSignal::waitForReadable (int socketHandle, int timeoutMs)
 
 void WorkerSignal::drain()
 {
-    // Cleared before the pipe is emptied: a wake() from now on writes again, and the worker looks
-    // at its queue after this wait anyway.
-    wakePending = false;
-
+    // Emptied first, cleared after: a wake() between the two finds the flag still set and skips
+    // its write, which is safe because the worker looks at its queue after this wait (the
+    // exchange makes that wake's queued work visible). Clearing first would let such a wake's
+    // byte be swallowed here and leave the flag set over an empty pipe, silencing every later
+    // wake() for good.
     char bytes[64];
     while (::read (readEnd, bytes, sizeof (bytes)) > 0) {}
+
+    wakePending.exchange (false, std::memory_order_acq_rel);
 }
