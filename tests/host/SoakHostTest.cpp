@@ -1,0 +1,172 @@
+// Both sides of a connection busy at once: host threads automate the left channel while the unit's
+// front panel moves the right channel. Afterwards the unit and the host must hold the same values,
+// and no front-panel value may have come back to the unit.
+//
+// The number of host changes comes from PX3_SOAK_CHANGES (a short run by default; the figures in
+// bench/RESULTS.md come from a run of 100000, about a minute).
+#include "NetworkHostFixture.h"
+
+#include <array>
+#include <atomic>
+#include <random>
+
+using namespace px3host;
+
+namespace
+{
+// The unit's index of each control of a channel, in host order.
+constexpr std::array<int, 17> unitIndexOfHostIndex { 10, 6, 0, 1, 2, 3, 4, 5, 12, 13, 14, 9, 8, 16, 15, 11, 7 };
+constexpr int channelControls = 17;
+
+// A channel control's value on the unit is 0..40: the position of a gain or frequency, 0 or 40 for
+// a switch. The host's normalised value is that value over 40.
+constexpr int highestUnitValue = 40;
+
+bool isSwitch (int unitIndex)
+{
+    return unitIndex % channelControls >= 10;
+}
+
+int randomUnitValue (int unitIndex, std::mt19937& rng)
+{
+    return isSwitch (unitIndex) ? (int) (rng() % 2) * highestUnitValue : (int) (rng() % (highestUnitValue + 1));
+}
+
+int changesToMake()
+{
+    const auto asked = juce::SystemStats::getEnvironmentVariable ("PX3_SOAK_CHANGES", {}).getIntValue();
+    return asked > 0 ? asked : 4000;
+}
+
+// What reached the unit: every datagram, and those that were echoes of its front panel (the host
+// never touches the right channel, so any right-channel control change from the instance is one).
+struct UnitTally
+{
+    int datagrams = 0, echoes = 0;
+
+    // Counts the unit's lines so far and forgets them.
+    void take (ChildProgram& unit)
+    {
+        for (const auto& d : px3host::datagrams (unit))
+        {
+            ++datagrams;
+            echoes += d.size() == 2 && d[0] >= channelControls && d[0] < 2 * channelControls ? 1 : 0;
+        }
+        unit.clearLines();
+    }
+};
+
+// The unit's image as "print" shows it.
+std::vector<int> unitImage (ChildProgram& unit, UnitTally& tally)
+{
+    tally.take (unit);
+    unit.send ("print");
+    const auto line = unit.waitForLineStarting ("image ");
+    std::istringstream words (line.substr (6));
+    std::vector<int> image;
+    std::string word;
+    while (words >> word)
+        image.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return image;
+}
+
+// Channel controls where the unit and the host disagree, as "host index: unit value / host value".
+std::vector<std::string> differences (const std::vector<int>& image, juce::AudioPluginInstance& instance)
+{
+    std::vector<std::string> found;
+    for (int hostIndex = 0; hostIndex < 2 * channelControls; ++hostIndex)
+    {
+        const auto unitIndex = unitIndexOfHostIndex[(size_t) (hostIndex % channelControls)] + (hostIndex / channelControls) * channelControls;
+        const auto hostValue = instance.getParameters()[hostIndex]->getValue() * (float) highestUnitValue;
+        if ((size_t) unitIndex >= image.size() || std::abs ((float) image[(size_t) unitIndex] - hostValue) > 0.01f)
+            found.push_back (std::to_string (hostIndex) + ": " + ((size_t) unitIndex < image.size() ? std::to_string (image[(size_t) unitIndex]) : "-")
+                             + " / " + std::to_string (hostValue));
+    }
+    return found;
+}
+} // namespace
+
+TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWithoutEchoes)
+{
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+    unit->clearLines();
+
+    const auto totalChanges = changesToMake();
+    constexpr int hostThreads = 2;
+    std::atomic<int> hostThreadsRunning { hostThreads };
+    std::atomic<bool> audioRunning { true };
+
+    // Automation reaches a VST3 plug-in with the audio, so the host plays audio all along.
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        while (audioRunning)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    // Each host thread owns half of the left channel's controls, so every control's last value is
+    // well defined.
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < hostThreads; ++t)
+        hosts.emplace_back ([&, t] {
+            std::mt19937 rng ((unsigned) (1000 + t));
+            const auto& parameters = instance->getParameters();
+            for (int i = 0; i < totalChanges / hostThreads; ++i)
+            {
+                const auto hostIndex = 2 * (int) (rng() % 9) + t;
+                if (hostIndex >= channelControls)
+                    continue;
+                const auto value = randomUnitValue (unitIndexOfHostIndex[(size_t) hostIndex], rng);
+                parameters[hostIndex]->setValueNotifyingHost ((float) value / (float) highestUnitValue);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+            --hostThreadsRunning;
+        });
+
+    // Meanwhile the right channel moves on the unit's front panel.
+    const auto started = std::chrono::steady_clock::now();
+    std::mt19937 rng (7);
+    int frontPanelChanges = 0;
+    while (hostThreadsRunning > 0)
+    {
+        const auto unitIndex = channelControls + (int) (rng() % channelControls);
+        unit->send ("set " + std::to_string (unitIndex) + " " + std::to_string (randomUnitValue (unitIndex, rng)));
+        ++frontPanelChanges;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    for (auto& host : hosts)
+        host.join();
+    const auto busyFor = std::chrono::steady_clock::now() - started;
+
+    // Everything sent has arrived once both sides agree; give the last changes time to settle.
+    UnitTally tally;
+    std::vector<std::string> mismatches;
+    const auto agreed = px3test::waitUntil ([&] {
+        mismatches = differences (unitImage (*unit, tally), *instance);
+        return mismatches.empty();
+    }, std::chrono::seconds (20));
+    audioRunning = false;
+    audio.join();
+
+    EXPECT_TRUE (agreed) << "host index: unit / host\n" << juce::StringArray ([&] {
+        juce::StringArray lines;
+        for (const auto& m : mismatches)
+            lines.add (m);
+        return lines;
+    }()).joinIntoString ("\n");
+
+    tally.take (*unit);
+   #if ! PX3_THREAD_SANITIZER // echo suppression holds for 200 ms, less than a round trip can take under it
+    EXPECT_EQ (tally.echoes, 0) << "front-panel values came back to the unit";
+   #endif
+
+    std::cout << "soak: " << totalChanges << " host changes and " << frontPanelChanges << " front-panel changes in "
+              << std::chrono::duration_cast<std::chrono::milliseconds> (busyFor).count() << " ms; "
+              << tally.datagrams << " datagrams reached the unit, " << tally.echoes << " echoes" << std::endl;
+}
