@@ -1,8 +1,15 @@
 // Instances of the built bundle with units on the network: connecting a restored project,
-// automation, front-panel changes, presence reports, two units at once and deletion.
+// automation, front-panel changes, presence reports, two units at once, deletion, and a unit that
+// is on USB and the network at once.
 #include "NetworkHostFixture.h"
+#include "VirtualHidBus.h"
 
 using namespace px3host;
+
+namespace
+{
+bool isUsbStateReport (const px3sim::Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; }
+} // namespace
 
 TEST_F (NetworkHost, ARestoredProjectFindsAndConnectsItsUnitAndSendsTheFullState)
 {
@@ -144,4 +151,28 @@ TEST_F (NetworkHost, DeletingAnInstanceWhileConnectedOrConnectingReturnsAndItLoa
 
     auto again = px3host::load();
     EXPECT_NE (again, nullptr);
+}
+
+TEST_F (NetworkHost, AUnitOnUsbAndTheNetworkIsOpenedOverUsbAndFollowedToTheNetworkWhenUnplugged)
+{
+    auto network = startUnit ("AB12", PrivateLan::unitAddress);
+    auto usb = px3sim::VirtualHidBus::instance().plug ({ "AB12" });
+
+    auto instance = px3host::load();
+    ASSERT_NE (instance, nullptr);
+    px3host::restore (*instance, px3host::projectNaming ("AB12", true));
+
+    // Found on both: USB is preferred.
+    ASSERT_TRUE (usb->waitForReport (isUsbStateReport, std::chrono::seconds (10)));
+    EXPECT_EQ (usb->openHandles(), 1);
+    for (const auto& d : datagrams (*network))
+        EXPECT_FALSE (d.size() == 78) << "the state went to the network copy as well";
+
+    // Unplugged: the instance moves to the same unit on the network and sends it the full state.
+    px3sim::VirtualHidBus::instance().unplug (usb);
+    EXPECT_FALSE (network->waitForLine (isFullState, std::chrono::seconds (10)).empty());
+    EXPECT_EQ (usb->openHandles(), 0);
+    EXPECT_EQ (px3host::savedDevice (*instance).first, "AB12");
+
+    px3sim::VirtualHidBus::instance().unplugAll();
 }

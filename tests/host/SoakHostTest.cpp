@@ -119,9 +119,8 @@ TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWi
             const auto& parameters = instance->getParameters();
             for (int i = 0; i < totalChanges / hostThreads; ++i)
             {
-                const auto hostIndex = 2 * (int) (rng() % 9) + t;
-                if (hostIndex >= channelControls)
-                    continue;
+                const auto ownedControls = (unsigned) (channelControls - t + hostThreads - 1) / hostThreads;
+                const auto hostIndex = hostThreads * (int) (rng() % ownedControls) + t;
                 const auto value = randomUnitValue (unitIndexOfHostIndex[(size_t) hostIndex], rng);
                 parameters[hostIndex]->setValueNotifyingHost ((float) value / (float) highestUnitValue);
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
