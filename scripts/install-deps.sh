@@ -9,7 +9,7 @@ packages=(
   # framework and its Linux dependencies
   juce-modules-source juce-tools
   libasound2-dev libfreetype-dev libfontconfig1-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxext-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   # USB HID
   libhidapi-dev
   # tests and benchmarks

@@ -1,7 +1,7 @@
 // The plug-in window in a host, as a host's editor checks exercise it: opened and closed again and
 // again, open while audio is processed on another thread, and open while the host automates
 // parameters from another thread. Runs under Xvfb.
-#include "LoadedPlugin.h"
+#include "HostedInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +13,6 @@ namespace
 bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-// Opens the window the way a host shows it: created by the plug-in, put on screen in a window.
-juce::AudioProcessorEditor* openEditor (juce::AudioPluginInstance& instance)
-{
-    juce::AudioProcessorEditor* editor = nullptr;
-    px3test::runOnMessageThread ([&] {
-        editor = instance.createEditorIfNeeded();
-        if (editor != nullptr)
-        {
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
-        }
-    });
-    return editor;
-}
-
-void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor* editor)
-{
-    px3test::runOnMessageThread ([&] {
-        instance.editorBeingDeleted (editor);
-        delete editor;
-    });
 }
 
 void settle (int rounds = 4)
@@ -56,14 +33,14 @@ TEST (EditorInHost, OpensWithTheWindowSizeAndClosesAgainAndAgain)
 
     for (int i = 0; i < 10; ++i)
     {
-        auto* editor = openEditor (*instance);
+        auto* editor = px3host::openEditor (*instance);
         ASSERT_NE (editor, nullptr);
         px3test::runOnMessageThread ([&] {
             EXPECT_EQ (editor->getWidth(), 1110);
             EXPECT_EQ (editor->getHeight(), 680);
         });
         settle();
-        closeEditor (*instance, editor);
+        px3host::closeEditor (*instance, editor);
         settle();
     }
 }
@@ -75,13 +52,13 @@ TEST (EditorInHost, TwoInstancesWindowsOpenTogether)
 
     auto first = px3host::load();
     auto second = px3host::load();
-    auto* a = openEditor (*first);
-    auto* b = openEditor (*second);
+    auto* a = px3host::openEditor (*first);
+    auto* b = px3host::openEditor (*second);
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
     std::this_thread::sleep_for (std::chrono::milliseconds (1200)); // both one-second timers run
-    closeEditor (*first, a);
-    closeEditor (*second, b);
+    px3host::closeEditor (*first, a);
+    px3host::closeEditor (*second, b);
     settle();
 }
 
@@ -107,10 +84,10 @@ TEST (EditorInHost, OpenWhileAudioIsProcessed)
 
     for (int i = 0; i < 5; ++i)
     {
-        auto* editor = openEditor (*instance);
+        auto* editor = px3host::openEditor (*instance);
         ASSERT_NE (editor, nullptr);
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        closeEditor (*instance, editor);
+        px3host::closeEditor (*instance, editor);
     }
 
     running = false;
@@ -124,7 +101,7 @@ TEST (EditorInHost, AutomationWhileTheWindowIsOpen)
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     auto instance = px3host::load();
-    auto* editor = openEditor (*instance);
+    auto* editor = px3host::openEditor (*instance);
     ASSERT_NE (editor, nullptr);
 
     // The host automates every parameter, "mode" included, from its own thread.
@@ -141,6 +118,6 @@ TEST (EditorInHost, AutomationWhileTheWindowIsOpen)
     }
 
     settle();
-    closeEditor (*instance, editor);
+    px3host::closeEditor (*instance, editor);
     settle();
 }

@@ -67,6 +67,28 @@ void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& proj
     px3test::runOnMessageThread ([&] { instance.setStateInformation (project.getData(), (int) project.getSize()); });
 }
 
+juce::AudioProcessorEditor* openEditor (juce::AudioPluginInstance& instance)
+{
+    juce::AudioProcessorEditor* editor = nullptr;
+    px3test::runOnMessageThread ([&] {
+        editor = instance.createEditorIfNeeded();
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+    });
+    return editor;
+}
+
+void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor* editor)
+{
+    px3test::runOnMessageThread ([&] {
+        instance.editorBeingDeleted (editor);
+        delete editor;
+    });
+}
+
 void runAudio (juce::AudioPluginInstance& instance, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 64);

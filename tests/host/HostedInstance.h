@@ -25,6 +25,10 @@ std::pair<juce::String, juce::String> savedDevice (juce::AudioPluginInstance& in
 // Restores a project the way a host does, on its message thread.
 void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& project);
 
+// Opens the window the way a host shows it: created by the plug-in, put on screen in a window.
+juce::AudioProcessorEditor* openEditor (juce::AudioPluginInstance& instance);
+void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor* editor);
+
 // Runs a few audio blocks: VST3 hosts deliver automation to the plug-in with the audio.
 void runAudio (juce::AudioPluginInstance& instance, int blocks = 4);
 

@@ -1,0 +1,78 @@
+// A preset loaded from the window of the built bundle, by a click on the preset bar as a user makes
+// it, while the instance is connected to a unit on the network. Runs under Xvfb.
+#include "NetworkHostFixture.h"
+#include "PointerClick.h"
+
+using namespace px3host;
+
+namespace
+{
+// The left preset bar's "next" button, in window coordinates at 100%.
+constexpr int leftNextButtonX = 135 + 252 + 12, leftNextButtonY = 42 + 12;
+
+// A left-channel preset in the folder every instance lists, differing from the defaults in its
+// Low Gain (+3 dB: 26 on the unit) and its Hi Freq position.
+void writeOnlyPreset()
+{
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    ASSERT_TRUE (dataHome.isNotEmpty()) << "the tests run with a private data folder";
+    const auto folder = juce::File (dataHome).getChildFile ("Velmora_Audio/Pellaro_PX3_Control");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const std::pair<const char*, const char*> values[] {
+        { "lo", "100" },       { "mid", "1500" },     { "hi", "8114" },     { "gain_lo", "3.0" },
+        { "gain_mid", "0.0" }, { "gain_hi", "0.0" },  { "gain_input", "0" }, { "gain_output", "0" },
+        { "lo_cut", "18" },    { "hi_cut", "40000" }, { "in_button", "1" },  { "ins_button", "0" },
+        { "lo_switch", "1" },  { "mid_switch", "1" }, { "hi_switch", "1" },  { "lo_cut_switch", "0" },
+        { "hi_cut_switch", "0" },
+    };
+    juce::XmlElement preset ("VadedureViridizav");
+    for (const auto& [id, value] : values)
+    {
+        auto* param = preset.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+    preset.createNewChildElement ("VERSION")->setAttribute ("value", "1");
+    ASSERT_TRUE (folder.getChildFile ("Warm.preset").replaceWithText (preset.toString()));
+}
+} // namespace
+
+TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    writeOnlyPreset();
+    auto unit = startUnit ("AB12", PrivateLan::unitAddress);
+    auto instance = loadConnectedTo ("AB12", *unit);
+    ASSERT_NE (instance, nullptr);
+
+    auto* editor = px3host::openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    juce::Point<int> window;
+    px3test::runOnMessageThread ([&] { window = editor->getScreenPosition(); });
+
+    // The window needs a moment to be mapped with the plug-in's view inside it.
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    px3test::drainMessageThread();
+    unit->clearLines();
+
+    // With one preset in the list, stepping to the next one loads it.
+    ASSERT_TRUE (px3host::clickOnScreen (window.x + leftNextButtonX, window.y + leftNextButtonY));
+    const auto state = unit->waitForLine (isFullState, std::chrono::seconds (5));
+    ASSERT_FALSE (state.empty()) << "the click loaded no preset";
+    EXPECT_EQ (bytesOf (state)[(size_t) unitGainLoLeft], 26);
+
+    // Later datagrams may still be on their way; give them the time a second one would need.
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    int fullStates = 0;
+    for (const auto& d : datagrams (*unit))
+        fullStates += d.size() == 78 ? 1 : 0;
+    EXPECT_EQ (fullStates, 1);
+    EXPECT_TRUE (px3test::waitUntil ([&] { return std::abs (instance->getParameters()[hostGainLoLeft]->getValue() - 0.65f) < 0.001f; }))
+        << "the host did not hear of the preset's Low Gain";
+
+    px3host::closeEditor (*instance, editor);
+}
