@@ -168,7 +168,11 @@ TEST_F (NetworkHost, AUnitOnUsbAndTheNetworkIsOpenedOverUsbAndFollowedToTheNetwo
     for (const auto& d : datagrams (*network))
         EXPECT_FALSE (d.size() == 78) << "the state went to the network copy as well";
 
-    // Unplugged: the instance moves to the same unit on the network and sends it the full state.
+    // Once discovery has found the network copy (the unit answered its query, and the next
+    // once-a-second detection has seen the answer) an unplug moves the instance to the same unit
+    // on the network, which gets the full state.
+    ASSERT_FALSE (network->waitForLineStarting ("query ", std::chrono::seconds (10)).empty());
+    std::this_thread::sleep_for (std::chrono::seconds (3));
     px3sim::VirtualHidBus::instance().unplug (usb);
     EXPECT_FALSE (network->waitForLine (isFullState, std::chrono::seconds (10)).empty());
     EXPECT_EQ (usb->openHandles(), 0);
