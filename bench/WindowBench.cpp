@@ -4,6 +4,7 @@
 // Run under Xvfb. The hardware link and device manager are the test fakes: the window's own cost
 // is measured, not the hardware's.
 #include "PluginProcessor.h"
+#include "ScreenPointer.h"
 #include "TolerantXErrors.h"
 #include "WindowFakes.h"
 #include "editor/PluginEditor.h"
@@ -63,14 +64,27 @@ double cpuSeconds (int who)
          + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs last: it ends JUCE's message loop, which a process can run only once.
+// Runs last: it ends JUCE's message loop, which a process can run only once, so each argument
+// needs a run of its own (--benchmark_filter=Idle.*/0/ and so on). 0: the window, the pointer
+// resting away from it; 1: the window, the pointer resting over it, where tooltips watch it;
+// 2: JUCE's generic editor for the same processor, the floor of an idle JUCE window here.
 void BM_IdleWindowCpuOver10s (benchmark::State& state)
 {
     px3test::tolerateXErrors(); // Xvfb has no window manager
     Instance instance;
-    auto window = instance.openWindow();
+    std::unique_ptr<juce::Component> window;
+    if (state.range (0) == 2)
+        window = std::make_unique<juce::GenericAudioProcessorEditor> (instance.processor);
+    else
+        window = instance.openWindow();
     window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window->setTopLeftPosition (0, 0);
     window->setVisible (true);
+
+    const auto pointerOverWindow = state.range (0) == 1;
+    if (! px3test::movePointerOnScreen (pointerOverWindow ? window->getWidth() / 2 : window->getWidth() + 100,
+                                        pointerOverWindow ? window->getHeight() / 2 : window->getHeight() + 100))
+        state.SkipWithError ("cannot move the pointer");
 
     for (auto _ : state)
     {
@@ -108,4 +122,4 @@ void BM_IdleWindowCpuOver10s (benchmark::State& state)
 
 BENCHMARK (BM_WindowOpenAndFirstPaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GenericEditorOpenAndFirstPaint)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_IdleWindowCpuOver10s)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_IdleWindowCpuOver10s)->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);

@@ -2,6 +2,7 @@
 
 #include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
+#include "HoverTooltips.h"
 #include "ModeController.h"
 #include "PresetPanel.h"
 #include "VizizeruZiPanel.h"
@@ -84,7 +85,7 @@ private:
     SettingsTab settingsTab;
     const int width = baseWidth;
     const int height = baseHeight;
-    juce::TooltipWindow tooltipWindow { this };
+    HoverTooltips tooltips { *this };
     AlertBoxes alerts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)

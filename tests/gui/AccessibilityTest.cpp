@@ -83,7 +83,9 @@ TEST (Accessibility, EveryControlHasATitleAndItsHelp)
                 EXPECT_TRUE (handler->getTitle().isNotEmpty());
 
                 if (auto* tip = dynamic_cast<juce::SettableTooltipClient*> (c); tip != nullptr && tip->getTooltip().isNotEmpty())
+                {
                     EXPECT_TRUE (handler->getHelp().isNotEmpty());
+                }
             }
 
             w.editor->removeFromDesktop();

@@ -1,7 +1,7 @@
 // A preset loaded from the window of the built bundle, by a click on the preset bar as a user makes
 // it, while the instance is connected to a unit on the network. Runs under Xvfb.
 #include "NetworkHostFixture.h"
-#include "PointerClick.h"
+#include "ScreenPointer.h"
 
 using namespace px3host;
 
@@ -60,7 +60,7 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     unit->clearLines();
 
     // With one preset in the list, stepping to the next one loads it.
-    ASSERT_TRUE (px3host::clickOnScreen (window.x + leftNextButtonX, window.y + leftNextButtonY));
+    ASSERT_TRUE (px3test::clickOnScreen (window.x + leftNextButtonX, window.y + leftNextButtonY));
     const auto state = unit->waitForLine (isFullState, std::chrono::seconds (5));
     ASSERT_FALSE (state.empty()) << "the click loaded no preset";
     EXPECT_EQ (bytesOf (state)[(size_t) unitGainLoLeft], 26);

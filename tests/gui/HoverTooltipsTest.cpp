@@ -1,0 +1,62 @@
+// Tooltips exist only while the pointer is over the window: the real pointer of the X server is
+// moved into the window, across its controls and out again.
+#include "MessageThread.h"
+#include "ScreenPointer.h"
+#include "editor/HoverTooltips.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct WindowWithControls : juce::Component
+{
+    WindowWithControls()
+    {
+        addAndMakeVisible (first);
+        addAndMakeVisible (second);
+        first.setTooltip ("first");
+        second.setTooltip ("second");
+        setBounds (100, 100, 300, 100);
+        first.setBounds (0, 0, 150, 100);
+        second.setBounds (150, 0, 150, 100);
+    }
+
+    juce::TextButton first { "first" }, second { "second" };
+};
+
+void movePointerTo (int x, int y)
+{
+    ASSERT_TRUE (px3test::movePointerOnScreen (x, y));
+}
+} // namespace
+
+TEST (HoverTooltips, ExistOnlyWhileThePointerIsOverTheWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    std::unique_ptr<WindowWithControls> window;
+    std::unique_ptr<HoverTooltips> tooltips;
+    px3test::runOnMessageThread ([&] {
+        window = std::make_unique<WindowWithControls>();
+        tooltips = std::make_unique<HoverTooltips> (*window);
+        window->addToDesktop (0);
+        window->setVisible (true);
+    });
+    const auto active = [&] { bool a = false; px3test::runOnMessageThread ([&] { a = tooltips->isActive(); }); return a; };
+
+    movePointerTo (500, 400);
+    EXPECT_TRUE (px3test::waitUntil ([&] { return ! active(); }));
+
+    movePointerTo (150, 150); // over the first control
+    EXPECT_TRUE (px3test::waitUntil (active)) << "no tooltips over the window";
+
+    movePointerTo (320, 150); // on to the second control: still inside
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_TRUE (active()) << "moving between controls dropped the tooltips";
+
+    movePointerTo (500, 400);
+    EXPECT_TRUE (px3test::waitUntil ([&] { return ! active(); })) << "tooltips kept polling after the pointer left";
+
+    px3test::runOnMessageThread ([&] { tooltips.reset(); window.reset(); });
+}
