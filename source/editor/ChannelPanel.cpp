@@ -1,8 +1,7 @@
 #include "ChannelPanel.h"
 
+#include "EmbeddedDrawables.h"
 #include "Images.h"
-
-#include <BinaryData.h>
 
 namespace
 {
@@ -23,18 +22,10 @@ const SwitchArtwork magentaSet { "switch_act_magenta_svg", "switch_act_magenta_o
 const SwitchArtwork plainSet { "switch_act_svg", "switch_act_over_svg",
                                "switch_deact_svg", "switch_deact_over_svg" };
 
-std::unique_ptr<juce::Drawable> loadImage (const char* resourceName)
+Images imagesOf (const SwitchArtwork& artwork, EmbeddedDrawables& drawings)
 {
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource (resourceName, size);
-    jassert (data != nullptr);
-    return data == nullptr ? nullptr : juce::Drawable::createFromImageData (data, (size_t) size);
-}
-
-Images loadImages (const SwitchArtwork& artwork)
-{
-    return { loadImage (artwork.active), loadImage (artwork.inactive),
-             loadImage (artwork.inactiveHover), loadImage (artwork.activeHover) };
+    return { drawings.get (artwork.active), drawings.get (artwork.inactive),
+             drawings.get (artwork.inactiveHover), drawings.get (artwork.activeHover) };
 }
 } // namespace
 
@@ -53,8 +44,9 @@ ChannelPanel::~ChannelPanel()
 
 void ChannelPanel::addFilterDivider (juce::Component& parent)
 {
-    if (auto image = loadImage ("filter_divider_svg"))
-        divider.setImages (image.get());
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
+    if (const auto* image = drawings->get ("filter_divider_svg"))
+        divider.setImages (image);
 
     divider.setLookAndFeel (&dividerLookAndFeel);
     parent.addAndMakeVisible (divider);
@@ -82,17 +74,17 @@ void ChannelPanel::addSwitches (juce::Button::Listener& first, juce::Button::Lis
         { &loCutSwitch, &plainSet }, { &hiCutSwitch, &plainSet },
     };
 
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
     for (auto [entry, artwork] : switches)
     {
         auto& button = entry->button;
-        const auto images = loadImages (*artwork); // the button keeps copies of its own
+        const auto images = imagesOf (*artwork, *drawings); // the button keeps copies of its own
 
         parent.addAndMakeVisible (button);
         button.setLookAndFeel (&buttonBuilder.buttonLookAndFeel);
         button.addListener (&first);
         button.setClickingTogglesState (true);
-        button.setImages (images.inactive.get(), images.inactiveHover.get(), nullptr, nullptr,
-                          images.active.get(), images.activeHover.get());
+        button.setImages (images.inactive, images.inactiveHover, nullptr, nullptr, images.active, images.activeHover);
         button.addListener (&second);
     }
 }

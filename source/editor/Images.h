@@ -4,11 +4,11 @@
 
 #include <memory>
 
-// The four pictures of a switch while it loads them; the switch keeps copies of its own.
+// The four pictures of a switch while it is set up (shared drawings; the switch keeps copies).
 struct Images
 {
-    std::unique_ptr<juce::Drawable> active;
-    std::unique_ptr<juce::Drawable> inactive;
-    std::unique_ptr<juce::Drawable> inactiveHover;
-    std::unique_ptr<juce::Drawable> activeHover;
+    const juce::Drawable* active = nullptr;
+    const juce::Drawable* inactive = nullptr;
+    const juce::Drawable* inactiveHover = nullptr;
+    const juce::Drawable* activeHover = nullptr;
 };

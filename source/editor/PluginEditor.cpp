@@ -1,6 +1,6 @@
 #include "PluginEditor.h"
 
-#include "ImageResources.h"
+#include "EmbeddedDrawables.h"
 #include "lookandfeel/Palette.h"
 
 namespace
@@ -80,9 +80,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
         button.addListener (this);
         button.setClickingTogglesState (true);
 
-        const auto dark = loadEmbeddedDrawable (modeImages[mode].dark);
-        const auto bright = loadEmbeddedDrawable (modeImages[mode].bright);
-        button.setImages (dark.get(), nullptr, nullptr, nullptr, bright.get());
+        button.setImages (drawings->get (modeImages[mode].dark), nullptr, nullptr, nullptr, drawings->get (modeImages[mode].bright));
         button.setRadioGroupId (1001);
     }
 
@@ -101,8 +99,8 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
     scalingSelector.setTooltip ("Scale the window");
     scalingSelector.setHelpText (scalingSelector.getTooltip());
 
-    const auto logo = loadEmbeddedDrawable ("logo_svg");
-    aboutButton.setImages (logo.get(), logo.get(), nullptr, nullptr, logo.get(), logo.get());
+    const auto* logo = drawings->get ("logo_svg");
+    aboutButton.setImages (logo, logo, nullptr, nullptr, logo, logo);
     aboutButton.setLookAndFeel (&buttonLookAndFeel);
     aboutButton.addListener (this);
     aboutButton.setClickingTogglesState (false);

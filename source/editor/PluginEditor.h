@@ -2,6 +2,7 @@
 
 #include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
+#include "EmbeddedDrawables.h"
 #include "HoverTooltips.h"
 #include "ModeController.h"
 #include "PresetPanel.h"
@@ -66,6 +67,7 @@ private:
 
     juce::AudioProcessorValueTreeState& state;
     ParameterGenerator& parameterGenerator;
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings; // before every part that shows them
     VizizeruZiPanel eqPage;
     ButtonLookAndFeel buttonLookAndFeel;
     TextButtonLookAndFeel textButtonLookAndFeel;

@@ -1,6 +1,6 @@
 #include "PresetPanel.h"
 
-#include "ImageResources.h"
+#include "EmbeddedDrawables.h"
 
 PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, juce::String channelName, ParameterGenerator&)
     : presetManager (state), channel (std::move (channelName))
@@ -48,14 +48,15 @@ void PresetPanel::addPresetSection (juce::Button::Listener* listener)
         { reloadButton, "reset_arrow_svg", false, 0, this },
     };
 
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
     for (const auto& setup : setups)
     {
         addAndMakeVisible (setup.button);
         setup.button.setLookAndFeel (&textButtonLookAndFeel);
         setup.button.setClickingTogglesState (false);
 
-        const auto image = loadEmbeddedDrawable (setup.image);
-        setup.button.setImages (image.get(), nullptr, nullptr, nullptr, setup.alsoWhenOn ? image.get() : nullptr);
+        const auto* image = drawings->get (setup.image);
+        setup.button.setImages (image, nullptr, nullptr, nullptr, setup.alsoWhenOn ? image : nullptr);
         setup.button.setConnectedEdges (setup.connectedEdges);
 
         if (setup.listener != nullptr)

@@ -1,6 +1,6 @@
 #include "TitleSection.h"
 
-#include <BinaryData.h>
+#include "EmbeddedDrawables.h"
 
 namespace
 {
@@ -16,15 +16,11 @@ TitleSection::TitleSection()
         { &stereoTitle1, "title_stereo_linked_svg" },  { &stereoTitle2, "title_stereo_linked_svg" },
     };
 
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
     for (auto [title, resourceName] : titles)
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (resourceName, size);
-        jassert (data != nullptr);
-
-        if (data != nullptr)
-            if (auto image = juce::Drawable::createFromImageData (data, (size_t) size))
-                title->setImages (image.get());
+        if (const auto* image = drawings->get (resourceName))
+            title->setImages (image);
 
         title->setLookAndFeel (&lookAndFeel);
         addAndMakeVisible (*title);

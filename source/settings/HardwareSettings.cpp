@@ -1,6 +1,6 @@
 #include "HardwareSettings.h"
 
-#include "editor/ImageResources.h"
+#include "editor/EmbeddedDrawables.h"
 
 namespace
 {
@@ -37,8 +37,9 @@ HardwareSettings::HardwareSettings (IRemoteControl& remote, CommandProcessor& pr
     addAndMakeVisible (restoreButton);
     restoreButton.setButtonText ({});
     restoreButton.setLookAndFeel (&textButtonLookAndFeel);
-    if (auto image = loadEmbeddedDrawable ("reset_arrow_svg"))
-        restoreButton.setImages (image.get());
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
+    if (const auto* image = drawings->get ("reset_arrow_svg"))
+        restoreButton.setImages (image);
     restoreButton.addListener (this);
     restoreButton.setTitle ("Restore Previous Hardware State");
 

@@ -1,5 +1,6 @@
 // Tooltips exist only while the pointer is over the window: the real pointer of the X server is
-// moved into the window, across its controls and out again.
+// moved into the window, across its controls and out again. The window sits in the bottom-left
+// corner of the screen, away from where other tests running at the same time open theirs.
 #include "MessageThread.h"
 #include "ScreenPointer.h"
 #include "editor/HoverTooltips.h"
@@ -16,7 +17,8 @@ struct WindowWithControls : juce::Component
         addAndMakeVisible (second);
         first.setTooltip ("first");
         second.setTooltip ("second");
-        setBounds (100, 100, 300, 100);
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        setBounds (screen.getX() + 10, screen.getBottom() - 110, 300, 100);
         first.setBounds (0, 0, 150, 100);
         second.setBounds (150, 0, 150, 100);
     }
@@ -43,19 +45,22 @@ TEST (HoverTooltips, ExistOnlyWhileThePointerIsOverTheWindow)
         window->addToDesktop (0);
         window->setVisible (true);
     });
+    juce::Rectangle<int> area;
+    px3test::runOnMessageThread ([&] { area = window->getScreenBounds(); });
     const auto active = [&] { bool a = false; px3test::runOnMessageThread ([&] { a = tooltips->isActive(); }); return a; };
 
-    movePointerTo (500, 400);
+    const auto outside = area.getTopRight().translated (100, -100);
+    movePointerTo (outside.x, outside.y);
     EXPECT_TRUE (px3test::waitUntil ([&] { return ! active(); }));
 
-    movePointerTo (150, 150); // over the first control
+    movePointerTo (area.getX() + 50, area.getCentreY()); // over the first control
     EXPECT_TRUE (px3test::waitUntil (active)) << "no tooltips over the window";
 
-    movePointerTo (320, 150); // on to the second control: still inside
+    movePointerTo (area.getX() + 220, area.getCentreY()); // on to the second control: still inside
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     EXPECT_TRUE (active()) << "moving between controls dropped the tooltips";
 
-    movePointerTo (500, 400);
+    movePointerTo (outside.x, outside.y);
     EXPECT_TRUE (px3test::waitUntil ([&] { return ! active(); })) << "tooltips kept polling after the pointer left";
 
     px3test::runOnMessageThread ([&] { tooltips.reset(); window.reset(); });

@@ -49,10 +49,17 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     auto instance = loadConnectedTo ("AB12", *unit);
     ASSERT_NE (instance, nullptr);
 
+    // In the bottom-right corner of the screen, away from where other tests running at the same
+    // time open their windows.
     auto* editor = px3host::openEditor (*instance);
     ASSERT_NE (editor, nullptr);
     juce::Point<int> window;
-    px3test::runOnMessageThread ([&] { window = editor->getScreenPosition(); });
+    px3test::runOnMessageThread ([&] {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - editor->getWidth() - 10),
+                                    std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
+        window = editor->getScreenPosition();
+    });
 
     // The window needs a moment to be mapped with the plug-in's view inside it.
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
