@@ -252,6 +252,11 @@ TEST (SettingsPage, NetworkPanelShowsTheUnitsValues)
         EXPECT_EQ (panel.mac().getText(), "aa:bb:cc:00:11:22");
         EXPECT_TRUE (panel.mac().isEnabled());
 
+        // A MAC address the unit reports with single-digit bytes shows in the pairs Apply accepts.
+        w.remote.setUnit (128, { "192.168.1.30", "0:1c:c0:5a:b:ff", "255.255.255.0", "192.168.1.1" });
+        networkPanel.readHardwareParameters();
+        EXPECT_EQ (panel.mac().getText(), "00:1c:c0:5a:0b:ff");
+
         // Over the network the unit's network settings are not editable; without a unit, nothing is shown.
         w.remote.hidOpen = false;
         w.remote.network.connected = true;
