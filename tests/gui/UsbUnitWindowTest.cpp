@@ -15,10 +15,10 @@ protected:
     void SetUp() override { writeComputerSettings (false, { { "PX3A1001", "Studio A Rack" }, { "PX3A1002", "px3a1002" } }); }
     void TearDown() override { VirtualHidBus::instance().unplugAll(); }
 
-    static std::shared_ptr<px3sim::SimulatedUsbUnit> plug (const std::string& serialNumber, int major = 1, int minor = 0, int patch = 0)
+    static std::shared_ptr<px3sim::SimulatedUsbUnit> plug (const juce::String& serialNumber, px3sim::FirmwareNumbers firmware = {})
     {
-        auto unit = VirtualHidBus::instance().plug ({ serialNumber });
-        unit->editModel ([&] (px3sim::UnitModel& m) { m.firmware = { (std::uint8_t) major, (std::uint8_t) minor, (std::uint8_t) patch }; });
+        auto unit = VirtualHidBus::instance().plug ({ serialNumber.toStdString() });
+        unit->editModel ([&] (px3sim::UnitModel& m) { m.firmware = firmware; });
         return unit;
     }
 
@@ -37,15 +37,15 @@ TEST_F (UsbUnitWindow, StatusLineFollowsTheFirmwareOfTheChosenUnit)
     PluginWithWindow plugin;
     plugin.expectStatusLine (disconnectedLine);
 
-    for (const auto& firmware : firmwareCases)
+    for (const auto& c : firmwareCases)
     {
-        SCOPED_TRACE (firmware.version());
-        const auto serialNumber = "PX3A" + juce::String (firmware.version()).removeCharacters (".");
-        auto unit = plug (serialNumber.toStdString(), firmware.major, firmware.minor, firmware.patch);
+        SCOPED_TRACE (c.version());
+        const auto serialNumber = "PX3A" + juce::String (c.version()).removeCharacters (".");
+        auto unit = plug (serialNumber, c.firmware);
         ASSERT_TRUE (plugin.waitForWindow ([&] (auto& e) { return PluginWithWindow::listed (e, serialNumber, "Yes", "No"); }));
 
         plugin.choose (serialNumber);
-        plugin.expectStatusLine (firmware.line);
+        plugin.expectStatusLine (c.line);
         EXPECT_TRUE (plugin.waitForWindow ([&] (auto& e) { return connectedOverUsb (e, serialNumber); }));
 
         // Pulled out: closed on the next detection, and the line says so.
@@ -94,7 +94,7 @@ TEST_F (UsbUnitWindow, DeviceListAndSelectorShowTheBusAndARestoredUnit)
     plugin.expectStatusLine (disconnectedLine);
 
     // The restored unit is plugged in: it opens by itself.
-    auto restored = plug ("PX3A0999", 1, 0, 7);
+    auto restored = plug ("PX3A0999", firmwareCases[0].firmware);
     EXPECT_TRUE (plugin.waitForWindow ([] (auto& e) {
         return connectedOverUsb (e, "PX3A0999") && PluginWithWindow::listed (e, "PX3A0999", "Yes", "No");
     }));

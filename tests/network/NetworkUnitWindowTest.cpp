@@ -62,8 +62,8 @@ TEST_F (NetworkUnitWindow, StatusLineFollowsTheFirmwareOfTheChosenUnit)
 
     for (size_t i = 0; i < std::size (firmwareCases); ++i)
     {
-        const auto& firmware = firmwareCases[i];
-        SCOPED_TRACE (firmware.version());
+        const auto& c = firmwareCases[i];
+        SCOPED_TRACE (c.version());
         const auto serialNumber = "PX3B" + juce::String ((int) i + 1);
         ASSERT_TRUE (plugin.waitForWindow ([&] (auto& e) { return PluginWithWindow::listed (e, serialNumber, "No", "Yes"); }));
         plugin.inWindow ([&] (auto& e) {
@@ -71,7 +71,7 @@ TEST_F (NetworkUnitWindow, StatusLineFollowsTheFirmwareOfTheChosenUnit)
         });
 
         plugin.choose (serialNumber);
-        plugin.expectStatusLine (firmware.line);
+        plugin.expectStatusLine (c.line);
         EXPECT_TRUE (plugin.waitForWindow ([&] (auto& e) { return connectedOverNetwork (e, serialNumber); }));
     }
 
@@ -94,7 +94,7 @@ TEST_F (NetworkUnitWindow, DeviceListAndSelectorFollowDiscoveryAndReconnectARest
     }));
 
     // It comes onto the network with another unit: both are found, and the restored one connects by itself.
-    auto restored = startEmulator (*lan, "PX3B1", PrivateLan::unitAddress, { "--version", "1.0.7" });
+    auto restored = startEmulator (*lan, "PX3B1", PrivateLan::unitAddress, { "--version", firmwareCases[0].version() });
     auto named = startEmulator (*lan, "PX3B2", PrivateLan::secondUnitAddress);
     EXPECT_TRUE (plugin.waitForWindow ([] (auto& e) {
         return PluginWithWindow::listed (e, "PX3B1", "No", "Yes") && PluginWithWindow::listed (e, "PX3B2", "No", "Yes")
@@ -134,8 +134,8 @@ TEST_F (NetworkUnitWindow, SettingsPageWithAUsbUnitWhileTheNetworkSwitchIsOn)
     auto networkUnit = startEmulator (*lan, "PX3B1", PrivateLan::unitAddress);
     auto usbUnit = VirtualHidBus::instance().plug ({ "PX3A1001" });
     usbUnit->editModel ([&] (px3sim::UnitModel& m) {
-        m.firmware = { 1, 0, 7 };
-        m.image[37] = 200;
+        m.firmware = firmwareCases[0].firmware;
+        m.image[px3sim::UnitModel::brightnessIndex] = 200;
         m.applyNetworkSettings (networkSettings);
     });
 
@@ -148,10 +148,12 @@ TEST_F (NetworkUnitWindow, SettingsPageWithAUsbUnitWhileTheNetworkSwitchIsOn)
     plugin.choose ("Studio A Rack");
     plugin.expectStatusLine (firmwareCases[0].line);
 
-    // Over USB with the switch on, the unit's network settings can be edited.
+    // Over USB with the switch on, the unit's own settings and its network settings can be edited.
     EXPECT_TRUE (plugin.waitForWindow ([] (auto& e) {
-        auto& tab = e.getSettingsTab();
-        return tab.getNetworkSettings().isEnabled() && tab.getHardwareSettings().isEnabled() && tab.getDeviceList().isNetworkShown();
+        NetworkSettingsProbe network { e.getSettingsTab().getNetworkSettings() };
+        HardwareSettingsProbe hardware { e.getSettingsTab().getHardwareSettings() };
+        return network.apply().isVisible() && network.apply().isEnabled() && hardware.brightness().isVisible()
+            && hardware.brightness().isEnabled() && ! hardware.hint().isVisible();
     }));
 
     plugin.inWindow ([] (auto& e) { writeSettingsPage (e, "window_settings_usb_unit_emulator_on_network.png"); });
@@ -166,7 +168,8 @@ TEST_F (NetworkUnitWindow, SettingsPageWithAUsbUnitWhileTheNetworkSwitchIsOn)
     });
     const auto isNetworkSettings = [] (const px3sim::Bytes& r) { return r.size() > 2 && r[0] == 0x04 && r[1] == 0x03; };
     ASSERT_TRUE (usbUnit->waitForReport (isNetworkSettings, instancePatience));
-    const auto model = usbUnit->model();
-    EXPECT_EQ (std::vector<int> (model.image.begin() + 43, model.image.begin() + 61), std::vector<int> (std::begin (networkSettings), std::end (networkSettings)));
+    const auto held = usbUnit->model().image;
+    const auto* heldSettings = held.data() + px3sim::UnitModel::networkSettingsOffset;
+    EXPECT_TRUE (std::equal (std::begin (networkSettings), std::end (networkSettings), heldSettings));
 }
 } // namespace px3test

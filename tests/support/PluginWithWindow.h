@@ -6,6 +6,7 @@
 // watched rather than driven.
 #include "MessageThread.h"
 #include "PluginProcessor.h"
+#include "UnitModel.h"
 #include "editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,18 @@ inline const StatusLine disconnectedLine { "Info: Disconnected", 0xFF7F7F7F };
 // A unit's firmware and what the status line shows while the unit is connected.
 struct FirmwareOnStatusLine
 {
-    int major, minor, patch;
+    px3sim::FirmwareNumbers firmware;
     StatusLine line;
 
-    std::string version() const { return std::to_string (major) + "." + std::to_string (minor) + "." + std::to_string (patch); }
+    std::string version() const
+    {
+        return std::to_string (firmware.major) + "." + std::to_string (firmware.minor) + "." + std::to_string (firmware.patch);
+    }
 };
 
 inline const FirmwareOnStatusLine firmwareCases[] = {
-    { 1, 0, 7, { "Info: Connected to Pellaro PX3 version: 1.0.7", 0xFF7F7F7F } },
-    { 1, 1, 0, { "Warning: Connected to Pellaro PX3 version: 1.1.0 (Incompatible!), update firmware/software version!", 0xFFFF0000 } },
+    { { 1, 0, 7 }, { "Info: Connected to Pellaro PX3 version: 1.0.7", 0xFF7F7F7F } },
+    { { 1, 1, 0 }, { "Warning: Connected to Pellaro PX3 version: 1.1.0 (Incompatible!), update firmware/software version!", 0xFFFF0000 } },
 };
 
 class PluginWithWindow
