@@ -13,5 +13,9 @@ struct NetworkLogic
 
     // Six pairs of hexadecimal digits of either case, separated by colons, and nothing else.
     static bool validateMacAddress (const juce::String& text);
+
+    // A MAC address as units report it, one or two digits a byte ("0:1c:c0:5a:b:ff"), in the
+    // pairs that validateMacAddress asks for ("00:1c:c0:5a:0b:ff"); any other text unchanged.
+    static juce::String macAddressInPairs (const juce::String& text);
 };
 } // namespace va

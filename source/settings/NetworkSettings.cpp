@@ -116,8 +116,11 @@ void NetworkSettings::readHardwareParameters()
     if (auto* parameters = remoteControl.getHardwareParameters())
         unit = parameters->getNetworkParameters();
 
+    const auto automaticMac = unit.macAddress == defaultMacAddress;
+
+    // Shown as the pairs Apply checks for, so the unit's own address can be sent back unchanged.
     ipAddress = unit.ipAddress;
-    macAddress = unit.macAddress;
+    macAddress = automaticMac ? unit.macAddress : va::NetworkLogic::macAddressInPairs (unit.macAddress);
     subnetMask = unit.subnetMask;
     gateway = unit.gateway;
 
@@ -139,7 +142,6 @@ void NetworkSettings::readHardwareParameters()
         gatewayEditor.setText (gateway, false);
     }
 
-    const auto automaticMac = macAddress == defaultMacAddress;
     macButton.setToggleState (automaticMac, juce::dontSendNotification);
     macEditor.setText (automaticMac ? automatic : macAddress, false);
     macEditor.setEnabled (! automaticMac);

@@ -3,33 +3,10 @@
 // the device list and selector.
 #include "AlertAnswers.h"
 #include "MessageThread.h"
+#include "SettingsProbes.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
-
-// Reach the private controls of the panels by their members.
-struct NetworkSettingsProbe
-{
-    NetworkSettings& p;
-    juce::TextEditor& ip() { return p.ipEditor; }
-    juce::TextEditor& mask() { return p.subnetMaskEditor; }
-    juce::TextEditor& gateway() { return p.gatewayEditor; }
-    juce::TextEditor& mac() { return p.macEditor; }
-    juce::ToggleButton& dhcp() { return p.dhcpButton; }
-    juce::ToggleButton& macAuto() { return p.macButton; }
-    juce::Button& apply() { return p.applyButton; }
-};
-
-struct HardwareSettingsProbe
-{
-    HardwareSettings& p;
-    juce::Slider& brightness() { return p.brightness.slider; }
-    juce::TextEditor& name() { return p.customNameEditor; }
-    juce::Button& apply() { return p.applyButton; }
-    juce::Button& restore() { return p.restoreButton; }
-    juce::Label& hint() { return p.pleaseConnectLabel; }
-    juce::Label& title() { return p.connectedHardwareLabel; }
-};
 
 namespace
 {
@@ -274,6 +251,11 @@ TEST (SettingsPage, NetworkPanelShowsTheUnitsValues)
         EXPECT_FALSE (panel.ip().isEnabled());
         EXPECT_EQ (panel.mac().getText(), "aa:bb:cc:00:11:22");
         EXPECT_TRUE (panel.mac().isEnabled());
+
+        // A MAC address the unit reports with single-digit bytes shows in the pairs Apply accepts.
+        w.remote.setUnit (128, { "192.168.1.30", "0:1c:c0:5a:b:ff", "255.255.255.0", "192.168.1.1" });
+        networkPanel.readHardwareParameters();
+        EXPECT_EQ (panel.mac().getText(), "00:1c:c0:5a:0b:ff");
 
         // Over the network the unit's network settings are not editable; without a unit, nothing is shown.
         w.remote.hidOpen = false;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -86,6 +89,11 @@ PrivateLan::~PrivateLan()
     // The veth pair goes with the namespace; a pair whose peer never got there is removed too.
     if (name.empty() || runProgram ({ "ip", "netns", "del", name }) != 0 || ! ready)
         runProgram ({ "ip", "link", "del", "plugin0" });
+
+    // The kernel removes our end of the pair a little after the namespace has gone, and the
+    // next LAN of this program needs its name.
+    for (int i = 0; i < 500 && if_nametoindex ("plugin0") != 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
 }
 
 bool PrivateLan::addUnitAddress (const std::string& address)

@@ -27,3 +27,16 @@ TEST (NetworkLogic, MacAddressesAreSixHexPairs)
     for (const auto& [text, valid] : cases)
         EXPECT_EQ (va::NetworkLogic::validateMacAddress (text), valid) << text;
 }
+
+TEST (NetworkLogic, UnitMacAddressesAreShownInPairs)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "0:1c:c0:5a:b:ff", "00:1c:c0:5a:0b:ff" }, { "aa:BB:cc:00:11:ff", "aa:BB:cc:00:11:ff" },
+        { "0:0:0:0:0:0", "00:00:00:00:00:00" },     { "1:2:3:4:5", "1:2:3:4:5" },
+        { "1:2:3:4:5:123", "1:2:3:4:5:123" },       { "1:2:3:4:5:g", "1:2:3:4:5:g" },
+        { "1:2::4:5:6", "1:2::4:5:6" },             { "Automatic", "Automatic" },
+    };
+
+    for (const auto& [reported, shown] : cases)
+        EXPECT_EQ (va::NetworkLogic::macAddressInPairs (reported), shown) << reported;
+}
