@@ -96,16 +96,11 @@ void HardwareSettings::readHardwareParameters()
 
 void HardwareSettings::setEnabled (bool enabled)
 {
-    if (deviceManager.getCurrentDevice() != currentDevice)
-    {
+    if (shown.unitChanged (deviceManager.getCurrentDevice()))
         readHardwareParameters();
-        currentDevice = deviceManager.getCurrentDevice();
-    }
 
-    if (enabled == panelEnabled)
+    if (! shown.enabledChanged (enabled))
         return;
-
-    panelEnabled = enabled;
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &connectedHardwareLabel, &brightness.slider,
                                                                          &brightness.label, &restoreButton,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabeledSlider.h"
+#include "UnitPanelState.h"
 
 #include "editor/AlertBoxes.h"
 #include "editor/lookandfeel/TextButtonLookAndFeel.h"
@@ -42,8 +43,7 @@ private:
 
     void applyCustomName();
 
-    bool panelEnabled = true;
-    juce::String currentDevice;
+    UnitPanelState shown;
     juce::TextEditor customNameEditor;
     juce::TextButton applyButton { "Apply" };
     TextButtonLookAndFeel textButtonLookAndFeel;

@@ -149,16 +149,11 @@ void NetworkSettings::readHardwareParameters()
 
 void NetworkSettings::setEnabled (bool enabled)
 {
-    if (deviceManager.getCurrentDevice() != currentDevice)
-    {
+    if (shown.unitChanged (deviceManager.getCurrentDevice()))
         readHardwareParameters();
-        currentDevice = deviceManager.getCurrentDevice();
-    }
 
-    if (enabled == panelEnabled)
+    if (! shown.enabledChanged (enabled))
         return;
-
-    panelEnabled = enabled;
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &dhcpButton, &macButton, &ipEditor, &macEditor,
                                                                          &applyButton, &ipLabel, &macLabel, &titleLabel,

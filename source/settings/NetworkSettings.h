@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnitPanelState.h"
+
 #include "editor/AlertBoxes.h"
 #include "editor/DividerLine.h"
 #include "editor/lookandfeel/TextButtonLookAndFeel.h"
@@ -50,7 +52,7 @@ private:
     juce::TextEditor subnetMaskEditor;
     juce::Label gatewayLabel;
     juce::TextEditor gatewayEditor;
-    juce::String currentDevice;
+    UnitPanelState shown;
     juce::Label titleLabel;
     juce::TextButton applyButton { "Apply" };
     TextButtonLookAndFeel textButtonLookAndFeel;
@@ -58,7 +60,6 @@ private:
         defaultSubnetMask { "0.0.0.0" }, defaultGateway { "0.0.0.0" };
     juce::String ipAddress, macAddress, subnetMask, gateway;
     DividerLine dividerLine;
-    bool panelEnabled = true;
     AlertBoxes alerts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NetworkSettings)
