@@ -4,6 +4,7 @@
 // the time goes.
 #include "EqPageBuilder.h"
 #include "PluginProcessor.h"
+#include "editor/EmbeddedDrawables.h"
 
 #include <BinaryData.h>
 #include <benchmark/benchmark.h>
@@ -45,6 +46,7 @@ void BM_EqPageBuildAndPaint (benchmark::State& state)
 
     for (auto _ : state)
     {
+        juce::SharedResourcePointer<EmbeddedDrawables> drawings; // held by the window around its page
         VizizeruZiPanel page (processor.parameters);
         EqPageBuilder::build (page, window);
         benchmark::DoNotOptimize (paintOnce (page));
@@ -67,6 +69,7 @@ void BM_EqPageBuildOnly (benchmark::State& state)
 
     for (auto _ : state)
     {
+        juce::SharedResourcePointer<EmbeddedDrawables> drawings; // held by the window around its page
         VizizeruZiPanel page (processor.parameters);
         EqPageBuilder::build (page, window);
     }

@@ -42,6 +42,23 @@ const ExpectedParameter channel[] {
     { "Output Gain", continuous, 0.5f, "0", "" },
 };
 
+// A parameter's text as a host's UI asks for it, on the message thread. (Asked on another thread,
+// JUCE 7.0.5's VST3 hosting takes a MessageManagerLock per call, and that lock's hand-over races
+// inside JUCE when one thread takes such locks back to back.)
+juce::String textOf (juce::AudioProcessorParameter& p, float value, int length = 100)
+{
+    juce::String text;
+    px3test::runOnMessageThread ([&] { text = p.getText (value, length); });
+    return text;
+}
+
+float valueForText (juce::AudioProcessorParameter& p, const juce::String& text)
+{
+    float value = 0.0f;
+    px3test::runOnMessageThread ([&] { value = p.getValueForText (text); });
+    return value;
+}
+
 juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -104,7 +121,7 @@ TEST (PluginHost, ExposesTheParametersInOrderWithTheirStepsDefaultsAndTexts)
         EXPECT_EQ (p->getNumSteps(), expected.steps);
         EXPECT_FLOAT_EQ (p->getDefaultValue(), expected.defaultValue);
         EXPECT_FLOAT_EQ (p->getValue(), expected.defaultValue);
-        EXPECT_EQ (p->getText (p->getValue(), 100), expected.text);
+        EXPECT_EQ (textOf (*p, p->getValue()), expected.text);
         EXPECT_EQ (p->getLabel(), expected.unit);
         EXPECT_TRUE (p->isAutomatable());
     }
@@ -112,12 +129,12 @@ TEST (PluginHost, ExposesTheParametersInOrderWithTheirStepsDefaultsAndTexts)
     auto* mode = params[34];
     EXPECT_EQ (mode->getName (100), "Mode");
     EXPECT_EQ (mode->getNumSteps(), 3);
-    EXPECT_EQ (mode->getText (0.0f, 100), "Dual Mono");
-    EXPECT_EQ (mode->getText (0.5f, 100), "Stereo");
-    EXPECT_EQ (mode->getText (1.0f, 100), "Mid Side");
+    EXPECT_EQ (textOf (*mode, 0.0f), "Dual Mono");
+    EXPECT_EQ (textOf (*mode, 0.5f), "Stereo");
+    EXPECT_EQ (textOf (*mode, 1.0f), "Mid Side");
     EXPECT_FALSE (mode->isAutomatable());
 
-    EXPECT_EQ (params[11]->getText (33.0f / 40.0f, 100), "26.5"); // 1 HiCut Freq at detent 33
+    EXPECT_EQ (textOf (*params[11], 33.0f / 40.0f), "26.5"); // 1 HiCut Freq at detent 33
 }
 
 TEST (PluginHost, AcceptsOnlyMatchingMonoOrStereoLayouts)
@@ -189,8 +206,8 @@ TEST (PluginHost, SeveralInstancesKeepTheirOwnValues)
         const auto input = buffer;
         plugins[i]->processBlock (buffer, midi);
         expectBitExact (buffer, input, 2);
-        EXPECT_EQ (plugins[i]->getParameters()[1]->getText (plugins[i]->getParameters()[1]->getValue(), 100),
-                   juce::String (-20 + (int) i));
+        auto* inputGain = plugins[i]->getParameters()[1];
+        EXPECT_EQ (textOf (*inputGain, inputGain->getValue()), juce::String (-20 + (int) i));
     }
 }
 
@@ -224,13 +241,23 @@ TEST (PluginHost, ParameterChangesFromSeveralThreadsWhileAudioRuns)
         {
             auto* p = params[(int) (rng() % 35)];
             p->setValue ((float) (rng() % 1001) / 1000.0f);
-            juce::ignoreUnused (p->getText (p->getValue(), 32));
         }
     };
+
+    // Meanwhile the host's UI reads the texts.
+    std::atomic<bool> automating { true };
+    std::thread display ([&]
+    {
+        while (automating)
+            for (auto* p : plugin->getParameters())
+                juce::ignoreUnused (textOf (*p, p->getValue(), 32));
+    });
 
     std::thread first (automate, 1u), second (automate, 2u);
     first.join();
     second.join();
+    automating = false;
+    display.join();
 
     px3test::waitUntil ([&] { return blocks > 100; });
     running = false;
@@ -254,13 +281,13 @@ TEST (PluginHost, HostileValuesAndTextsNeverCrashIt)
         for (auto v : values)
         {
             p->setValue (v);
-            juce::ignoreUnused (p->getText (v, 100));
+            juce::ignoreUnused (textOf (*p, v));
             auto buffer = noise (2, 512, 3);
             plugin->processBlock (buffer, midi);
         }
 
         for (auto* t : texts)
-            juce::ignoreUnused (p->getValueForText (juce::String::fromUTF8 (t)));
+            juce::ignoreUnused (valueForText (*p, juce::String::fromUTF8 (t)));
     }
 
     // A state block that is garbage or truncated leaves the instance working.
