@@ -47,12 +47,15 @@ struct UnitTally
     // Counts the unit's lines so far and forgets them.
     void take (ChildProgram& unit)
     {
-        for (const auto& d : px3host::datagrams (unit))
+        for (const auto& line : unit.takeLines())
         {
+            if (! isDatagram (line))
+                continue;
+
+            const auto d = bytesOf (line);
             ++datagrams;
             echoes += d.size() == 2 && d[0] >= channelControls && d[0] < 2 * channelControls ? 1 : 0;
         }
-        unit.clearLines();
     }
 };
 

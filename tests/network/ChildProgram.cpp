@@ -1,5 +1,7 @@
 #include "ChildProgram.h"
 
+#include <utility>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -154,5 +156,11 @@ void ChildProgram::clearLines()
 {
     std::lock_guard<std::mutex> lock (mutex);
     received.clear();
+}
+
+std::vector<std::string> ChildProgram::takeLines()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return std::exchange (received, {});
 }
 } // namespace px3test

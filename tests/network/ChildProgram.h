@@ -28,6 +28,7 @@ public:
                                      std::chrono::milliseconds timeout = std::chrono::seconds (5));
     std::vector<std::string> lines() const;
     void clearLines();
+    std::vector<std::string> takeLines(); // the lines so far, forgotten here in the same step
 
     void end(); // closes its input and waits for it
 
