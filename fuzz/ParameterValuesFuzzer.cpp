@@ -3,6 +3,7 @@
 // plug-in derives from them must stay inside the parameter's range.
 #include "FuzzJuce.h"
 #include "PluginProcessor.h"
+#include "Utf8.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::ignoreUnused (param->getValueForText (text));
         // Hosts hand texts over as UTF-16, so what reaches a parameter is always well-formed text.
         const auto typed = input.ConsumeRandomLengthString (64);
-        if (juce::CharPointer_UTF8::isValidString (typed.c_str(), (int) typed.size()))
+        if (px3::isWellFormedUtf8 (typed.c_str(), typed.size()))
             juce::ignoreUnused (param->getValueForText (juce::String::fromUTF8 (typed.c_str(), (int) typed.size())));
 
         juce::ignoreUnused (descriptor.converter->scaleToHardware (input.ConsumeFloatingPoint<float>()));

@@ -1,5 +1,7 @@
 #include "SafeXml.h"
 
+#include "Utf8.h"
+
 namespace px3
 {
 bool isNestedWithin (const juce::String& text, int maximumDepth)
@@ -51,8 +53,9 @@ bool isNestedWithin (const juce::String& text, int maximumDepth)
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
 {
     // Bytes from a file or a host are taken as UTF-8 without checking; malformed sequences would
-    // make JUCE's string code read past the text, so such a document is refused outright.
-    if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+    // make JUCE's string code read past the text, and overlong ones are decoded inconsistently,
+    // so such a document is refused outright.
+    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
 
     if (! isNestedWithin (text, maximumXmlDepth))

@@ -3,6 +3,8 @@
 #include "DnsMessage.h"
 #include "MdnsQuerySockets.h"
 
+#include "../Utf8.h"
+
 #include <netdb.h>
 
 NetworkDeviceMap NetworkDiscovery::discoveredDevices;
@@ -187,7 +189,7 @@ void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const s
         return;
 
     const auto instanceName = target.substr (0, target.find ('.'));
-    if (! juce::CharPointer_UTF8::isValidString (instanceName.data(), (int) instanceName.size()))
+    if (! px3::isWellFormedUtf8 (instanceName.data(), instanceName.size()))
         return; // a name no unit gives itself, and no text a serial number could be made of
 
     const auto address = senderText.substr (0, senderText.find (':'));

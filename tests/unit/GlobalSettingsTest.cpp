@@ -91,4 +91,11 @@ TEST_F (GlobalSettingsFile, GarbageTruncatedOrHugeFilesGiveTheDefaults)
         GlobalSettings settings;
         EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
     }
+
+    // An overlong UTF-8 form in a name: JUCE would read it back from its own saved file as another
+    // name, so the file is refused like any other malformed text.
+    const char overlong[] { '<', '\xc1', '\x83', '3' };
+    ASSERT_TRUE (settingsFile().replaceWithData (overlong, sizeof (overlong)));
+    GlobalSettings settings;
+    EXPECT_EQ (settings.settings.getType().toString(), "globalSettings");
 }
