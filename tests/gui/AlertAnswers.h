@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageThread.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Finds the message box the window has open and answers it as a user would: by its button.
@@ -20,6 +22,14 @@ inline int count()
     auto& modal = *juce::ModalComponentManager::getInstance();
     for (int i = 0; i < modal.getNumModalComponents(); ++i)
         n += dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)) != nullptr ? 1 : 0;
+    return n;
+}
+
+// count() asked from the test's thread.
+inline int countFromTestThread()
+{
+    int n = 0;
+    px3test::runOnMessageThread ([&] { n = count(); });
     return n;
 }
 

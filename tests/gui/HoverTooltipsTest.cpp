@@ -34,7 +34,7 @@ void movePointerTo (int x, int y)
 
 TEST (HoverTooltips, ExistOnlyWhileThePointerIsOverTheWindow)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     std::unique_ptr<WindowWithControls> window;

@@ -8,12 +8,6 @@
 
 namespace
 {
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        px3test::drainMessageThread();
-}
-
 struct Presets
 {
     WindowOnMessageThread window;
@@ -37,7 +31,7 @@ struct Presets
             }
             w.parameters.set ("gain_lo_left", 0.0f);
         });
-        settle();
+        px3test::settle();
     }
 
     PresetPanel& bar (bool left) { return w.editor->getPresetPanel (left); }
@@ -87,7 +81,7 @@ TEST (PresetBar, StepsWrapAroundInTheListOrderAndSendTheState)
                 juce::Button* buttons[] = { &bar.getPreviousButton(), &bar.getNextButton(), &bar.getReloadButton() };
                 buttons[s.button]->triggerClick();
             });
-            settle();
+            px3test::settle();
 
             px3test::runOnMessageThread ([&] {
                 auto& bar = p.bar (left);
@@ -164,7 +158,7 @@ TEST (PresetBar, SavingAddsThePresetToBothListsAndKeepsTheOtherSelection)
 
 TEST (PresetBar, APresetThatCannotBeWrittenIsReportedAndNotShownAsSaved)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     Presets p;
@@ -178,7 +172,7 @@ TEST (PresetBar, APresetThatCannotBeWrittenIsReportedAndNotShownAsSaved)
         left.saveToChosenFile (p.folder.getChildFile ("Blocked.preset"), p.bar (false).getPresetList());
     });
 
-    EXPECT_TRUE (px3test::waitUntil ([] { int n = 0; px3test::runOnMessageThread ([&] { n = alerts::count(); }); return n == 1; }));
+    EXPECT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 1; }));
     px3test::runOnMessageThread ([&] {
         ASSERT_NE (alerts::current(), nullptr);
         const auto shown = alerts::describe (*alerts::current());
@@ -192,20 +186,20 @@ TEST (PresetBar, APresetThatCannotBeWrittenIsReportedAndNotShownAsSaved)
         EXPECT_NE (left.getPresetList().getText(), "Blocked");
         p.folder.getChildFile ("Blocked.preset").deleteRecursively();
     });
-    settle();
+    px3test::settle();
     (void) w;
 }
 
 TEST (PresetBar, TheSaveButtonOpensTheSaveDialogOfItsOwnBar)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "the save dialog needs a display (run under xvfb-run)";
 
     Presets p;
     px3test::runOnMessageThread ([&] {
         p.bar (false).getSaveButton().triggerClick();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         EXPECT_EQ (p.bar (true).getSaveDialog(), nullptr);
         EXPECT_NE (p.bar (false).getSaveDialog(), nullptr);
@@ -215,7 +209,7 @@ TEST (PresetBar, TheSaveButtonOpensTheSaveDialogOfItsOwnBar)
         while (modal.getNumModalComponents() > 0)
             modal.getModalComponent (0)->exitModalState (0);
     });
-    settle();
+    px3test::settle();
 }
 
 TEST (PresetBar, AnEmptyListShowsPresetAndStillSendsTheState)
@@ -232,6 +226,6 @@ TEST (PresetBar, AnEmptyListShowsPresetAndStillSendsTheState)
         w.remote.clearRecords();
         left.getNextButton().triggerClick();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] { EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1); });
 }

@@ -10,29 +10,11 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        px3test::drainMessageThread();
-}
-
-int openAlerts()
-{
-    int n = 0;
-    px3test::runOnMessageThread ([&] { n = alerts::count(); });
-    return n;
-}
-
 // Waits for a message box, returns what it shows and answers it with the button.
 alerts::Shown answerAlert (const juce::String& button)
 {
     alerts::Shown shown;
-    EXPECT_TRUE (px3test::waitUntil ([] { return openAlerts() == 1; }));
+    EXPECT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 1; }));
     px3test::runOnMessageThread ([&] {
         if (auto* box = alerts::current())
         {
@@ -40,8 +22,8 @@ alerts::Shown answerAlert (const juce::String& button)
             alerts::answer (button);
         }
     });
-    EXPECT_TRUE (px3test::waitUntil ([] { return openAlerts() == 0; }));
-    settle();
+    EXPECT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 0; }));
+    px3test::settle();
     return shown;
 }
 
@@ -67,7 +49,7 @@ const NetworkParameters fixedUnit { "192.168.1.30", "aa:bb:cc:00:11:22", "255.25
 
 TEST (SettingsPage, NetworkSwitchAsksBeforeChangingAnything)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     WindowOnMessageThread window;
@@ -131,7 +113,7 @@ TEST (SettingsPage, NetworkSwitchAsksBeforeChangingAnything)
 
 TEST (SettingsPage, ApplyChecksEachAddressBeforeSending)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     WindowOnMessageThread window;
@@ -184,8 +166,8 @@ TEST (SettingsPage, ApplyChecksEachAddressBeforeSending)
         }
         else
         {
-            settle();
-            EXPECT_EQ (openAlerts(), 0);
+            px3test::settle();
+            EXPECT_EQ (alerts::countFromTestThread(), 0);
             px3test::runOnMessageThread ([&] {
                 ASSERT_EQ (w.remote.network.sent.size(), sentBefore + 1);
                 const auto& sent = w.remote.network.sent.back();
@@ -206,12 +188,12 @@ TEST (SettingsPage, ApplyChecksEachAddressBeforeSending)
             e->setText ("Automatic");
         panel.apply().triggerClick();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         NetworkSettingsProbe panel { w.editor->getSettingsTab().getNetworkSettings() };
         panel.dhcp().triggerClick();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         NetworkSettingsProbe panel { w.editor->getSettingsTab().getNetworkSettings() };
         EXPECT_FALSE (panel.dhcp().getToggleState());
@@ -308,7 +290,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
         w.remote.clearRecords();
         panel.restore().triggerClick();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         const auto records = w.remote.records();
         ASSERT_EQ (records.size(), 1u);
@@ -325,7 +307,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
 
 TEST (SettingsPage, CustomNamesAreUniqueAndShownEverywhere)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     WindowOnMessageThread window;
@@ -338,7 +320,7 @@ TEST (SettingsPage, CustomNamesAreUniqueAndShownEverywhere)
             panel.name().setText (name);
             panel.apply().triggerClick();
         });
-        settle();
+        px3test::settle();
     };
 
     auto storedNames = [&] {

@@ -8,12 +8,6 @@
 
 namespace
 {
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        px3test::drainMessageThread();
-}
-
 void dialIn (ParameterState& p)
 {
     p.set ("gain_input_left", 6.0f);
@@ -60,7 +54,7 @@ TEST (WindowSnapshot, EqPageInEachMode)
         const auto mode = entry.first;
         const auto* file = entry.second;
         px3test::runOnMessageThread ([&] { w.parameters.set ("mode", (float) mode); });
-        settle();
+        px3test::settle();
         px3test::runOnMessageThread ([&] { w.tick(); writeWindow (w, file); });
     }
 }

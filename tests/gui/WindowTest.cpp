@@ -8,18 +8,6 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-// Waits until every posted parameter write and view update has run.
-void settle()
-{
-    for (int i = 0; i < 4; ++i)
-        px3test::drainMessageThread();
-}
-
 bool titleShown (WindowFixture& w, const char* name)
 {
     return w.editor->getEqPage().getTitleSection().findTitle (name)->isVisible();
@@ -37,7 +25,7 @@ TEST (Window, OpensInTheStoredMode)
         w->parameters.set ("mode", 1.0f);
         w->open();
     });
-    settle();
+    px3test::settle();
 
     px3test::runOnMessageThread ([&] {
         auto& modes = w->editor->getModeController();
@@ -61,11 +49,11 @@ TEST (Window, ModeButtonsSetTheModeCopyTheLeftChannelAndFollowTheHost)
         w.parameters.set ("lo_cut_left", 60.0f);
         w.parameters.set ("gain_lo_right", -6.0f);
     });
-    settle();
+    px3test::settle();
 
     // Stereo: mode 1, right channel off and equal to the left.
     px3test::runOnMessageThread ([&] { w.editor->getModeController().stereoButton.triggerClick(); });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         EXPECT_FLOAT_EQ (w.parameters.get ("mode"), 1.0f);
         for (const juce::String id : rightIds)
@@ -76,7 +64,7 @@ TEST (Window, ModeButtonsSetTheModeCopyTheLeftChannelAndFollowTheHost)
 
     // Clicking the selected button again keeps it on and the mode as it is.
     px3test::runOnMessageThread ([&] { w.editor->getModeController().stereoButton.triggerClick(); });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         EXPECT_TRUE (w.editor->getModeController().stereoButton.getToggleState());
         EXPECT_FLOAT_EQ (w.parameters.get ("mode"), 1.0f);
@@ -84,7 +72,7 @@ TEST (Window, ModeButtonsSetTheModeCopyTheLeftChannelAndFollowTheHost)
 
     // Mid side from the window.
     px3test::runOnMessageThread ([&] { w.editor->getModeController().midSideButton.triggerClick(); });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         EXPECT_FLOAT_EQ (w.parameters.get ("mode"), 2.0f);
         EXPECT_TRUE (w.editor->getEqPage().getRightChannel().getKnobSection().findKnob ("gain_lo")->isEnabled());
@@ -96,7 +84,7 @@ TEST (Window, ModeButtonsSetTheModeCopyTheLeftChannelAndFollowTheHost)
     // The host automates "mode" from another thread: the view follows, no parameter changes.
     px3test::runOnMessageThread ([&] { w.parameters.set ("gain_lo_right", 3.0f); });
     w.parameters.set ("mode", 0.0f);
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] {
         auto& modes = w.editor->getModeController();
         EXPECT_TRUE (modes.dualMonoButton.getToggleState());
@@ -116,7 +104,7 @@ TEST (Window, AModeChangeAfterTheWindowClosedIsDropped)
         w.parameters.set ("mode", 2.0f); // posts a view update ...
         w.editor.reset();                // ... that finds the window gone
     });
-    settle();
+    px3test::settle();
     SUCCEED();
 }
 
@@ -177,7 +165,7 @@ TEST (Window, ScalingSelectorScalesEveryWindowAndKeepsTheLayout)
 {
     WindowOnMessageThread window;
     auto& w = *window;
-    settle(); // the asynchronous selection of 100%
+    px3test::settle(); // the asynchronous selection of 100%
 
     px3test::runOnMessageThread ([&] {
         EXPECT_EQ (w.editor->getScalingSelector().getText(), "100%");
@@ -193,19 +181,19 @@ TEST (Window, ScalingSelectorScalesEveryWindowAndKeepsTheLayout)
         // A new window starts at 100% again.
         w.open();
     });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] { EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f); });
 }
 
 TEST (Window, AboutBoxShowsTheProductAndVersion)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     WindowOnMessageThread window;
     auto& w = *window;
     px3test::runOnMessageThread ([&] { w.editor->getAboutButton().triggerClick(); });
-    ASSERT_TRUE (px3test::waitUntil ([] { int n = 0; px3test::runOnMessageThread ([&] { n = alerts::count(); }); return n == 1; }));
+    ASSERT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 1; }));
 
     px3test::runOnMessageThread ([&] {
         const auto shown = alerts::describe (*alerts::current());
@@ -216,20 +204,20 @@ TEST (Window, AboutBoxShowsTheProductAndVersion)
         EXPECT_EQ (shown.icon, juce::MessageBoxIconType::NoIcon);
         alerts::answer ("OK");
     });
-    EXPECT_TRUE (px3test::waitUntil ([] { int n = 1; px3test::runOnMessageThread ([&] { n = alerts::count(); }); return n == 0; }));
+    EXPECT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 0; }));
 }
 
 TEST (Window, ClosingTheWindowTakesItsOpenMessageBoxWithIt)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
 
     WindowOnMessageThread window;
     auto& w = *window;
     px3test::runOnMessageThread ([&] { w.editor->getAboutButton().triggerClick(); });
-    ASSERT_TRUE (px3test::waitUntil ([] { int n = 0; px3test::runOnMessageThread ([&] { n = alerts::count(); }); return n == 1; }));
+    ASSERT_TRUE (px3test::waitUntil ([] { return alerts::countFromTestThread() == 1; }));
     px3test::runOnMessageThread ([&] { w.editor.reset(); });
-    settle();
+    px3test::settle();
     px3test::runOnMessageThread ([&] { EXPECT_EQ (alerts::count(), 0); });
 }
 
@@ -246,7 +234,7 @@ TEST (Window, OpensAndClosesRepeatedlyAndSideBySide)
             first.tick();
             second.tick();
         });
-        settle();
+        px3test::settle();
     }
 
     px3test::runOnMessageThread ([&] {
@@ -256,5 +244,5 @@ TEST (Window, OpensAndClosesRepeatedlyAndSideBySide)
         first.parameters.set ("mode", 1.0f);
         second.parameters.set ("mode", 2.0f);
     });
-    settle();
+    px3test::settle();
 }

@@ -8,23 +8,9 @@
 #include <atomic>
 #include <thread>
 
-namespace
-{
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-void settle (int rounds = 4)
-{
-    for (int i = 0; i < rounds; ++i)
-        px3test::drainMessageThread();
-}
-} // namespace
-
 TEST (EditorInHost, OpensWithTheWindowSizeAndClosesAgainAndAgain)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     auto instance = px3host::load();
@@ -39,15 +25,15 @@ TEST (EditorInHost, OpensWithTheWindowSizeAndClosesAgainAndAgain)
             EXPECT_EQ (editor->getWidth(), 1110);
             EXPECT_EQ (editor->getHeight(), 680);
         });
-        settle();
+        px3test::settle();
         px3host::closeEditor (*instance, editor);
-        settle();
+        px3test::settle();
     }
 }
 
 TEST (EditorInHost, TwoInstancesWindowsOpenTogether)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     auto first = px3host::load();
@@ -59,12 +45,12 @@ TEST (EditorInHost, TwoInstancesWindowsOpenTogether)
     std::this_thread::sleep_for (std::chrono::milliseconds (1200)); // both one-second timers run
     px3host::closeEditor (*first, a);
     px3host::closeEditor (*second, b);
-    settle();
+    px3test::settle();
 }
 
 TEST (EditorInHost, OpenWhileAudioIsProcessed)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     auto instance = px3host::load();
@@ -92,12 +78,12 @@ TEST (EditorInHost, OpenWhileAudioIsProcessed)
 
     running = false;
     audio.join();
-    settle();
+    px3test::settle();
 }
 
 TEST (EditorInHost, AutomationWhileTheWindowIsOpen)
 {
-    if (! hasDisplay())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     auto instance = px3host::load();
@@ -117,7 +103,7 @@ TEST (EditorInHost, AutomationWhileTheWindowIsOpen)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
-    settle();
+    px3test::settle();
     px3host::closeEditor (*instance, editor);
-    settle();
+    px3test::settle();
 }

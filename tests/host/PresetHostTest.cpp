@@ -41,7 +41,7 @@ void writeOnlyPreset()
 
 TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! px3test::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     writeOnlyPreset();

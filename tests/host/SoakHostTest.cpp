@@ -64,13 +64,7 @@ std::vector<int> unitImage (ChildProgram& unit, UnitTally& tally)
 {
     tally.take (unit);
     unit.send ("print");
-    const auto line = unit.waitForLineStarting ("image ");
-    std::istringstream words (line.substr (6));
-    std::vector<int> image;
-    std::string word;
-    while (words >> word)
-        image.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return image;
+    return hexBytesOf (unit.waitForLineStarting ("image "), 1); // "image HEX..."
 }
 
 // Channel controls where the unit and the host disagree, as "host index: unit value / host value".

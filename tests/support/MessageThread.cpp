@@ -22,6 +22,17 @@ void drainMessageThread()
     runOnMessageThread ([] {});
 }
 
+void settle (int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        drainMessageThread();
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
 bool waitUntil (std::function<bool()> predicate, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -100,8 +100,12 @@ TEST_F (ModeLinking, CopyingGivesEveryRightParameterItsLeftValueWithAGestureEach
     px3test::drainMessageThread();
 
     for (const auto& [id, descriptor] : ParameterGenerator::parameterMap)
+    {
         if (id.find ("right") != std::string::npos && id != "gain_lo_right")
+        {
             EXPECT_EQ (param (id.c_str()).getValue(), param (descriptor.linkedParameterId.toRawUTF8()).getValue()) << id;
+        }
+    }
 
     EXPECT_EQ (param ("gain_lo_right").getValue(), 0.75f);
 

@@ -68,8 +68,12 @@ TEST_F (Presets, ALeftPresetLoadedIntoTheRightChangesOnlyTheRightChannel)
     EXPECT_FLOAT_EQ (value ("hi_cut_switch_right"), 1.0f);
 
     for (const auto& [id, v] : before)
+    {
         if (! id.endsWith ("_right"))
+        {
             EXPECT_EQ (value (id), v) << id;
+        }
+    }
 
     EXPECT_EQ (presets->currentPreset.toString(), "My Vocal");
 }
