@@ -1,6 +1,6 @@
 #include "DeviceComboBoxManager.h"
 
-#include "editor/ImageResources.h"
+#include "editor/EmbeddedDrawables.h"
 
 DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginState& state)
     : deviceManager (devices), pluginState (state)
@@ -16,12 +16,13 @@ DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginSta
     deviceCombo.setTooltip ("Choose the hardware unit to control");
     deviceCombo.setHelpText (deviceCombo.getTooltip());
 
-    arrows = loadEmbeddedDrawable ("connection_arrows_svg");
-    greenArrows = loadEmbeddedDrawable ("connection_arrows_green_svg");
+    juce::SharedResourcePointer<EmbeddedDrawables> drawings;
+    const auto* arrows = drawings->get ("connection_arrows_svg");
+    const auto* greenArrows = drawings->get ("connection_arrows_green_svg");
 
     addAndMakeVisible (connectButton);
     connectButton.setLookAndFeel (&connectButtonLookAndFeel);
-    connectButton.setImages (arrows.get(), arrows.get(), greenArrows.get(), greenArrows.get());
+    connectButton.setImages (arrows, arrows, greenArrows, greenArrows);
     connectButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
     connectButton.addListener (this);
     connectButton.setTitle ("Connect or disconnect the hardware");

@@ -55,7 +55,6 @@ private:
     IDeviceManager& deviceManager;
     PluginState& pluginState;
     std::vector<Item> shownItems;
-    std::unique_ptr<juce::Drawable> arrows, greenArrows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceComboBoxManager)
 };
