@@ -10,8 +10,8 @@ packages=(
   juce-modules-source juce-tools
   libasound2-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
-  # USB HID
-  libhidapi-dev
+  # USB HID; XML from files and hosts
+  libhidapi-dev libpugixml-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # GUI tests, network tests

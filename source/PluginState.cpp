@@ -2,6 +2,8 @@
 
 #include "SafeXml.h"
 
+#include <cstring>
+
 namespace
 {
 // JUCE's framing of XML in a binary block: magic, text length, text, a zero byte.
@@ -17,11 +19,14 @@ std::unique_ptr<juce::XmlElement> xmlFromHostBlock (const void* data, int sizeIn
         return {};
 
     const auto stated = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    const auto length = juce::jmin (stated, (size_t) sizeInBytes - 8);
-    if (length == 0)
-        return {};
+    const auto* text = bytes + 8;
+    auto length = juce::jmin (stated, (size_t) sizeInBytes - 8);
 
-    return px3::parseXml (juce::String::fromUTF8 (bytes + 8, (int) length));
+    // The text ends at its zero byte, as JUCE's own reader of this framing takes it.
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (zero - text);
+
+    return px3::parseXml (text, length);
 }
 } // namespace
 

@@ -2,75 +2,98 @@
 
 #include "Utf8.h"
 
+#include <pugixml.hpp>
+
 namespace px3
 {
-bool isNestedWithin (const juce::String& text, int maximumDepth)
+namespace
 {
-    int depth = 0;
-    auto t = text.getCharPointer();
-
-    while (! t.isEmpty())
+// Builds the juce::XmlElement tree from pugixml's, within the element and attribute limits.
+class Converter
+{
+public:
+    std::unique_ptr<juce::XmlElement> convert (const pugi::xml_node& node, int depth)
     {
-        if (*t != '<')
+        if (depth > maximumXmlDepth || ++elements > maximumXmlElements)
+            return {};
+
+        // pugixml does not check names; JUCE's tree must only hold valid ones.
+        const auto name = juce::String::fromUTF8 (node.name());
+        if (! juce::XmlElement::isValidXmlName (name))
+            return {};
+
+        auto element = std::make_unique<juce::XmlElement> (name);
+
+        int attributes = 0;
+        for (auto attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
         {
-            ++t;
-            continue;
+            const auto attributeName = juce::String::fromUTF8 (attribute.name());
+            if (++attributes > maximumXmlAttributesPerElement || ! juce::XmlElement::isValidXmlName (attributeName))
+                return {};
+
+            element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (attribute.value()));
         }
 
-        ++t;
-
-        if (t.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+        // Appending walks JUCE's list of children; prepending from the last child keeps the
+        // conversion linear in the number of siblings.
+        for (auto child = node.last_child(); child; child = child.previous_sibling())
         {
-            const auto end = t.indexOf (juce::CharPointer_ASCII ("-->"));
-            if (end < 0)
-                return true; // unterminated: the parser will refuse it
-            t += end + 3;
+            if (child.type() == pugi::node_element)
+            {
+                auto converted = convert (child, depth + 1);
+                if (converted == nullptr)
+                    return {};
+                element->prependChildElement (converted.release());
+            }
+            else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            {
+                // As JUCE's own reader does with empty text elements ignored.
+                const auto text = juce::String::fromUTF8 (child.value());
+                if (text.containsNonWhitespaceChars())
+                    element->prependChildElement (juce::XmlElement::createTextElement (text));
+            }
+            // Comments, processing instructions and declarations carry nothing we read.
         }
-        else if (*t == '/')
-        {
-            --depth;
-        }
-        else if (*t != '?' && *t != '!')
-        {
-            if (++depth > maximumDepth)
-                return false;
 
-            // An empty element closes itself: "<x ... />".
-            const auto close = t.indexOf ((juce::juce_wchar) '>');
-            if (close < 0)
-                return true;
-
-            if (close > 0 && t[close - 1] == '/')
-                --depth;
-
-            t += close;
-        }
+        return element;
     }
 
-    return true;
-}
+private:
+    int elements = 0;
+};
+} // namespace
 
-std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXml (const char* bytes, std::size_t size)
 {
-    // Bytes from a file or a host are taken as UTF-8 without checking; malformed sequences would
-    // make JUCE's string code read past the text, and overlong ones are decoded inconsistently,
-    // so such a document is refused outright.
-    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    // JUCE's string code reads past malformed UTF-8 and decodes overlong forms inconsistently, so
+    // the raw bytes are checked before anything turns them into text.
+    if (bytes == nullptr || size == 0 || size > maximumXmlSize || ! isWellFormedUtf8 (bytes, size))
         return {};
 
-    if (! isNestedWithin (text, maximumXmlDepth))
+    pugi::xml_document document;
+    if (! document.load_buffer (bytes, size, pugi::parse_default, pugi::encoding_utf8))
         return {};
 
-    juce::XmlDocument document (text);
-    document.setEmptyTextElementsIgnored (true);
-    return document.getDocumentElement();
+    const auto root = document.document_element();
+    if (! root)
+        return {};
+
+    return Converter().convert (root, 1);
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumXmlFileSize)
+    if (! file.existsAsFile())
         return {};
 
-    return parseXml (file.loadFileAsString());
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return {};
+
+    // One byte past the limit is enough to refuse a file that is too large, even one that grows
+    // while it is read.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maximumXmlSize + 1);
+    return parseXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 } // namespace px3

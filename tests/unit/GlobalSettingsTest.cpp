@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "devices/GlobalSettings.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,10 @@ TEST_F (GlobalSettingsFile, GarbageTruncatedOrHugeFilesGiveTheDefaults)
         GlobalSettings settings;
         EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
     }
+
+    const auto hung = px3test::documentThatHungJuceParser();
+    ASSERT_TRUE (settingsFile().replaceWithData (hung.getData(), hung.getSize()));
+    EXPECT_FALSE ((bool) GlobalSettings().settings.getProperty ("enableNetworkDiscovery"));
 
     // An overlong UTF-8 form in a name: JUCE would read it back from its own saved file as another
     // name, so the file is refused like any other malformed text.

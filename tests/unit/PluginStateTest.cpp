@@ -1,4 +1,5 @@
 #include "FakeDeviceManager.h"
+#include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "PluginState.h"
@@ -44,14 +45,19 @@ struct HostState : ::testing::Test
     std::unique_ptr<PluginState> pluginState;
 };
 
-juce::MemoryBlock frame (const juce::String& text, juce::uint32 statedLength)
+juce::MemoryBlock frame (const void* text, size_t size, juce::uint32 statedLength)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
     out.writeInt ((int) statedLength);
-    out << text;
+    out.write (text, size);
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock frame (const juce::String& text, juce::uint32 statedLength)
+{
+    return frame (text.toRawUTF8(), text.getNumBytesAsUTF8(), statedLength);
 }
 
 juce::MemoryBlock frame (const juce::String& text)
@@ -138,6 +144,8 @@ TEST_F (HostState, TruncatedLyingOrHostileBlocksChangeNothing)
     bad.push_back (frame ("<VadedureViridizav/>", 0));
     bad.push_back (frame (juce::String::repeatedString ("<VadedureViridizav>", 300000)));
     bad.push_back (frame ("<VadedureViridizav><PARAM id=\"lo_right\" value=\"1", 0x7fffffff));
+    const auto hung = px3test::documentThatHungJuceParser();
+    bad.push_back (frame (hung.getData(), hung.getSize(), (juce::uint32) hung.getSize()));
 
     for (const auto& block : bad)
     {

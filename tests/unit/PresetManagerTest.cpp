@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "PresetManager.h"
@@ -118,9 +119,11 @@ TEST_F (Presets, MissingFolderOrUnreadablePresetsChangeNothing)
     dir.getChildFile ("folder.preset").createDirectory();
     dir.getChildFile ("garbage.preset").replaceWithText ("<VadedureViridizav><PARAM id=\"gain_lo\" value=");
     dir.getChildFile ("deep.preset").replaceWithText (juce::String::repeatedString ("<a>", 200000));
+    const auto hung = px3test::documentThatHungJuceParser();
+    dir.getChildFile ("hung.preset").replaceWithData (hung.getData(), hung.getSize());
 
     const auto before = processor->parameters.copyState().createXml()->toString();
-    for (auto name : { "", "missing", "folder", "garbage", "deep" })
+    for (auto name : { "", "missing", "folder", "garbage", "deep", "hung" })
         px3test::runOnMessageThread ([&] { presets->loadPreset (name, "left"); });
 
     EXPECT_EQ (processor->parameters.copyState().createXml()->toString(), before);
