@@ -50,5 +50,5 @@ for target in "${targets[@]}"; do
     "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$failures/$name-" "$corpus" "$seeds" "$regressions" > "$log" 2>&1 \
         || report_failure "$name" "$log"
-    grep -E '^#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss_mb' "$log" | sed "s/^/   /" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb' "$log" | sed "s/^/   /" || true
 done
