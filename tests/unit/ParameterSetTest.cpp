@@ -1,3 +1,4 @@
+#include "MessageThread.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST (ParameterSet, MapsBetweenIdsAndHardwareIndices)
 
 TEST (ParameterSet, InstancesOnManyThreadsShareOneMapWhoseConvertersNeverChange)
 {
-    AudioPluginAudioProcessor first;
+    auto first = std::make_unique<AudioPluginAudioProcessor>();
     std::map<std::string, ParameterConverter*> convertersBefore;
     for (const auto& [id, descriptor] : ParameterGenerator::parameterMap)
         convertersBefore[id] = descriptor.converter.get();
@@ -147,7 +148,16 @@ TEST (ParameterSet, InstancesOnManyThreadsShareOneMapWhoseConvertersNeverChange)
 
     std::vector<std::thread> creators;
     for (int t = 0; t < 4; ++t)
-        creators.emplace_back ([] { for (int i = 0; i < 3; ++i) AudioPluginAudioProcessor another; });
+        creators.emplace_back ([]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                auto another = std::make_unique<AudioPluginAudioProcessor>();
+                // The parameter state's timer fires on the message thread, and a JUCE timer must
+                // not be deleted while it fires: hosts delete instances on that thread.
+                px3test::runOnMessageThread ([&] { another.reset(); });
+            }
+        });
 
     for (auto& c : creators)
         c.join();
@@ -158,6 +168,8 @@ TEST (ParameterSet, InstancesOnManyThreadsShareOneMapWhoseConvertersNeverChange)
     EXPECT_EQ (ParameterGenerator::parameterMap.size(), 35u);
     for (const auto& [id, descriptor] : ParameterGenerator::parameterMap)
         EXPECT_EQ (descriptor.converter.get(), convertersBefore[id]) << id;
+
+    px3test::runOnMessageThread ([&] { first.reset(); });
 }
 
 TEST (ParameterSet, HostileValuesAndTextsNeverCrashAndStayInRange)
