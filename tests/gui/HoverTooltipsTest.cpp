@@ -53,8 +53,13 @@ TEST (HoverTooltips, ExistOnlyWhileThePointerIsOverTheWindow)
     movePointerTo (outside.x, outside.y);
     EXPECT_TRUE (px3test::waitUntil ([&] { return ! active(); }));
 
-    movePointerTo (area.getX() + 50, area.getCentreY()); // over the first control
-    EXPECT_TRUE (px3test::waitUntil (active)) << "no tooltips over the window";
+    // Over the first control. The X server may map the window only after the first move, and a
+    // pointer that was already there when it appeared enters nothing: nudge it until it counts.
+    int nudge = 0;
+    EXPECT_TRUE (px3test::waitUntil ([&] {
+        movePointerTo (area.getX() + 50 + (nudge++ % 2), area.getCentreY());
+        return active();
+    })) << "no tooltips over the window";
 
     movePointerTo (area.getX() + 220, area.getCentreY()); // on to the second control: still inside
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
