@@ -31,7 +31,10 @@ std::wstring toWideBytes (const juce::String& text)
 }
 } // namespace
 
-HidManager::HidManager (juce::uint16 vendorIdToUse) : vendorId (vendorIdToUse) {}
+HidManager::HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wake, juce::uint16 vendorIdToUse)
+    : vendorId (vendorIdToUse), stampNow (std::move (stamp)), wakeWorker (std::move (wake))
+{
+}
 
 HidManager::~HidManager()
 {
@@ -68,12 +71,12 @@ void HidManager::refreshDevices()
 
 void HidManager::closeDevice()
 {
-    {
-        const juce::ScopedLock sl (deviceLock);
-        if (device != nullptr)
-            hid_close (device);
-        device = nullptr;
-    }
+    stopReading(); // before the handle goes: the reader may be inside a read
+
+    if (device != nullptr)
+        hid_close (device);
+    device = nullptr;
+    open = false;
 
     const juce::ScopedLock sl (serialNumberLock);
     serialNumber.clear();
@@ -81,8 +84,7 @@ void HidManager::closeDevice()
 
 bool HidManager::isOpen() const
 {
-    const juce::ScopedLock sl (deviceLock);
-    return device != nullptr;
+    return open;
 }
 
 juce::String HidManager::getSerialNumber() const
@@ -118,15 +120,14 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         if (shouldStop && shouldStop())
             break;
 
-        {
-            const juce::ScopedLock sl (deviceLock);
-            if (device != nullptr)
-                hid_close (device);
-            device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
+        stopReading();
+        if (device != nullptr)
+            hid_close (device);
+        device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
 
-            if (device == nullptr)
-                continue;
-        }
+        open = device != nullptr;
+        if (device == nullptr)
+            continue;
 
         setSerialNumber (serial);
         writeReport (requestState, sizeof (requestState));
@@ -164,14 +165,11 @@ int HidManager::readAnswer (std::vector<juce::uint8>& buffer)
     {
         const auto remaining = juce::jmax (0, (int) std::ceil (deadline - juce::Time::getMillisecondCounterHiRes()));
 
-        int count = 0;
-        {
-            const juce::ScopedLock sl (deviceLock);
-            if (device == nullptr)
-                return -1;
-            std::fill (report.begin(), report.end(), 0);
-            count = hid_read_timeout (device, report.data(), report.size(), remaining);
-        }
+        if (device == nullptr)
+            return -1;
+
+        std::fill (report.begin(), report.end(), 0);
+        const auto count = hid_read_timeout (device, report.data(), report.size(), remaining);
 
         if (count <= 0 || report[0] == answerReportId)
         {
@@ -185,20 +183,93 @@ int HidManager::readAnswer (std::vector<juce::uint8>& buffer)
     }
 }
 
-int HidManager::readReport (std::vector<juce::uint8>& buffer)
+void HidManager::startReading()
 {
-    if (buffer.size() < (size_t) reportSize)
-        buffer.resize ((size_t) reportSize, 0);
+    if (device == nullptr || reader.joinable())
+        return;
 
-    int count = 0;
+    stopReader = false;
+    readerPause.reset();
+    reader = std::thread ([this, unit = device] { readUntilStopped (unit); });
+}
+
+void HidManager::stopReading()
+{
+    if (! reader.joinable())
+        return;
+
+    stopReader = true;
+    readerPause.signal();
+    reader.join(); // at most one read timeout
+
+    // Reports of a unit that is going are of no use to the next one.
+    fifo.reset();
+}
+
+void HidManager::readUntilStopped (hid_device* unit)
+{
+    juce::Thread::setCurrentThreadName ("Velmora Hid Reader Thread");
+    std::vector<juce::uint8> buffer ((size_t) reportSize, 0);
+
+    while (! stopReader)
     {
-        const juce::ScopedLock sl (deviceLock);
-        if (device == nullptr)
-            return -1;
-        count = hid_read_timeout (device, buffer.data(), (size_t) reportSize, 0);
-    }
+        // Blocks until the unit says something: no polling while it is quiet.
+        const auto count = hid_read_timeout (unit, buffer.data(), (size_t) reportSize, readTimeoutMs);
 
-    return normaliseReport (buffer, count);
+        if (count < 0)
+        {
+            readerPause.wait (readTimeoutMs); // an unplugged unit fails at once: do not spin
+            continue;
+        }
+
+        if (normaliseReport (buffer, count) != 2)
+            continue;
+
+        {
+            const auto scope = fifo.write (1);
+            if (scope.blockSize1 == 0)
+                continue; // the worker is far behind: the report is dropped, as a full hidraw buffer would
+
+            reports[(size_t) scope.startIndex1] = { buffer[0], buffer[1], stampNow() };
+        }
+
+        wakeWorker(); // once the report is in: the scope above hands it over when it ends
+    }
+}
+
+int HidManager::receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp)
+{
+    const auto scope = fifo.read (1);
+    if (scope.blockSize1 == 0)
+        return 0;
+
+    const auto& report = reports[(size_t) scope.startIndex1];
+    buffer[0] = report.index;
+    buffer[1] = report.value;
+    stamp = report.stamp;
+    return 2;
+}
+
+void HidManager::sendControls (const std::vector<int>&, const std::vector<juce::uint8>& image)
+{
+    sendState (image); // one state report carries every change
+}
+
+void HidManager::sendState (const std::vector<juce::uint8>& image)
+{
+    const auto report = makeStateReport (image);
+    writeReport (report.data(), report.size());
+}
+
+void HidManager::sendHardwareValue (juce::uint8 index, juce::uint8 value)
+{
+    writeParameter (index, value);
+}
+
+void HidManager::sendPresence()
+{
+    writeParameter (38, 1);
+    writeParameter (40, 1);
 }
 
 int HidManager::normaliseReport (std::vector<juce::uint8>& buffer, int count)
@@ -225,8 +296,8 @@ void HidManager::writeParameter (juce::uint8 index, juce::uint8 value)
 
 void HidManager::writeReport (const juce::uint8* data, size_t length)
 {
-    // Holding the lock for the write keeps the handle from being closed under it.
-    const juce::ScopedLock sl (deviceLock);
+    // hidraw writes are synchronous: this returns once the unit has the report, so there is
+    // never more than one in flight.
     if (device != nullptr)
         hid_write (device, data, length);
 }

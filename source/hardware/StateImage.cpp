@@ -1,6 +1,5 @@
 // The state image side of ParameterGenerator: parameters to the unit's byte image and back.
 #include "../ParameterGenerator.h"
-#include "../ParameterLifetime.h"
 
 namespace
 {
@@ -57,20 +56,11 @@ void ParameterGenerator::restoreHardwareState (std::vector<juce::uint8>& image, 
         const auto x = scaleBack (image[(size_t) i], i);
 
         // Compared with the copy just taken rather than through getParameterAsValue, which would
-        // attach a listener to the live state from this (non-message) thread.
+        // attach a listener to the live state.
         auto child = copy.getChildWithProperty (idProperty, juce::String (id));
         if (child.isValid() && child.getProperty (valueProperty) != juce::var (x))
             child.setProperty (valueProperty, juce::String (x), nullptr);
     }
 
-    // The state is replaced on the message thread, and only while the instance still exists: its
-    // parameters outlive the value tree state only within the processor's own destructor.
-    auto* lifetime = dynamic_cast<ParameterLifetime*> (parameters.getParameter ("mode"));
-    juce::WeakReference<ParameterLifetime> stillExists (lifetime);
-
-    juce::MessageManager::callAsync ([&parameters, copy, stillExists]
-    {
-        if (stillExists != nullptr)
-            parameters.replaceState (copy);
-    });
+    parameters.replaceState (copy);
 }

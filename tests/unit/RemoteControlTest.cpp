@@ -23,12 +23,16 @@ TEST_F (HardwareTest, ASetParameterWritesTheWholeImageWithThatOneByteChanged)
     for (size_t i = 37; i < 63; ++i)
         EXPECT_EQ (report[i], 0) << "report byte " << i;
 
-    // A record pushed directly carries its own value into the image.
+    // A record pushed directly carries its own value into the image; a value the unit holds
+    // already is not sent again.
     unit->clearWrittenReports();
     remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 20.0f, {} });
+    remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 25.0f, {} });
     ASSERT_TRUE (unit->waitForReport (isStateReport, 5s, &report));
-    EXPECT_EQ (report[5 + 2], 20);
+    EXPECT_EQ (report[5 + 2], 25);
     EXPECT_EQ (unit->model().image[23], 23);
+    sync (unit);
+    EXPECT_EQ (unit->writtenReports().size(), 2u) << "one state report, then the sync";
 }
 
 TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)

@@ -50,8 +50,7 @@ TEST (StateImage, RestoringSetsTheParametersAndSkipsBytesOutsideTheirRange)
     image[10] = 0;   // in_button_left off
     image[34] = 7;   // no such mode
 
-    processor->parameterGenerator.restoreHardwareState (image, parameters); // from this (non-message) thread
-    drainMessageThread();
+    runOnMessageThread ([&] { processor->parameterGenerator.restoreHardwareState (image, parameters); });
 
     EXPECT_FLOAT_EQ (value ("gain_lo_left"), 2.0f);
     EXPECT_FLOAT_EQ (value ("lo_left"), 100.0f);
