@@ -29,8 +29,8 @@ public:
     static void copyLeftChannelToRightNow (juce::AudioProcessorValueTreeState& state);
 
     // The state image: one byte per hardware index, holding that control's hardware value.
-    // Writes the parameters of `state` (a copy of the parameter state) into image bytes 0..34.
-    void getStateFromCopy (std::vector<juce::uint8>& image, juce::ValueTree& state);
+    // Writes the parameters' current values into image bytes 0..34; the other bytes stay. Any thread.
+    void getStateImage (std::vector<juce::uint8>& image, const juce::AudioProcessorValueTreeState& parameters);
     // Sets the parameters from an image read from a unit. Message thread. Bytes outside their
     // control's range leave that control alone.
     void restoreHardwareState (std::vector<juce::uint8>& image, juce::AudioProcessorValueTreeState& parameters);

@@ -16,11 +16,6 @@ constexpr juce::uint8 networkSettingsSubtype = 0x03;
 constexpr juce::uint8 requestState[] { controlReportId, 0xFF, 0xFF };
 constexpr juce::uint8 requestVersion[] { controlReportId, 0xFF, 0xEE };
 
-juce::String fromWide (const wchar_t* text)
-{
-    return text != nullptr ? juce::String (text) : juce::String();
-}
-
 // The unit's serial as hidapi compares it: one wide character per byte of the UTF-8 text.
 std::wstring toWideBytes (const juce::String& text)
 {
@@ -31,8 +26,8 @@ std::wstring toWideBytes (const juce::String& text)
 }
 } // namespace
 
-HidManager::HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wake, juce::uint16 vendorIdToUse)
-    : vendorId (vendorIdToUse), stampNow (std::move (stamp)), wakeWorker (std::move (wake))
+HidManager::HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wake)
+    : stampNow (std::move (stamp)), wakeWorker (std::move (wake))
 {
 }
 
@@ -41,32 +36,12 @@ HidManager::~HidManager()
     closeDevice();
 }
 
-std::vector<VelmoraHidDevice> HidManager::getHidDevices() const
-{
-    std::vector<VelmoraHidDevice> found;
-    auto* list = hid_enumerate (vendorId, 0);
-
-    for (auto* entry = list; entry != nullptr; entry = entry->next)
-        found.push_back ({ fromWide (entry->manufacturer_string), fromWide (entry->product_string),
-                           fromWide (entry->serial_number), entry->vendor_id, entry->product_id });
-
-    hid_free_enumeration (list);
-    return found;
-}
-
 juce::StringArray HidManager::getUsbDevicesIds() const
 {
     juce::StringArray ids;
-    for (const auto& d : getHidDevices())
+    for (const auto& d : attachedUnits->latest())
         ids.add (d.serialNumber);
     return ids;
-}
-
-void HidManager::refreshDevices()
-{
-    auto fresh = getHidDevices(); // enumerate without holding the lock the worker needs
-    const juce::ScopedLock sl (devicesLock);
-    devices = std::move (fresh);
 }
 
 void HidManager::closeDevice()
@@ -105,13 +80,18 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
     if (serial.isEmpty())
         return false;
 
-    std::vector<VelmoraHidDevice> candidates;
+    const auto withSerial = [&] (const std::vector<VelmoraHidDevice>& devices)
     {
-        // A copy, so that the message thread may replace the list while the worker opens.
-        const juce::ScopedLock sl (devicesLock);
-        std::copy_if (devices.begin(), devices.end(), std::back_inserter (candidates),
+        std::vector<VelmoraHidDevice> found;
+        std::copy_if (devices.begin(), devices.end(), std::back_inserter (found),
                       [&] (const VelmoraHidDevice& d) { return d.serialNumber == serial; });
-    }
+        return found;
+    };
+
+    // A unit plugged in since the last enumeration is found by one of the worker's own.
+    auto candidates = withSerial (attachedUnits->latest());
+    if (candidates.empty())
+        candidates = withSerial (attachedUnits->refresh());
 
     const auto wideSerial = toWideBytes (serial);
 

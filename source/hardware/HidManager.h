@@ -2,7 +2,7 @@
 
 #include "HardwareParameters.h"
 #include "UnitTransport.h"
-#include "VelmoraHidDevice.h"
+#include "UsbDeviceList.h"
 
 #include <hidapi.h>
 
@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-// The USB side of the hardware link: finds the maker's HID devices, keeps the open one and speaks
-// the report formats. The hardware worker alone opens, writes and closes; while a unit is open, a
-// reader thread of its own waits for the unit's reports and hands them to the worker. Other
-// threads only enumerate and ask whether a unit is open, which never waits on the device.
+// The USB side of the hardware link: keeps the open unit and speaks the report formats. The
+// hardware worker alone opens, writes and closes; while a unit is open, a reader thread of its own
+// waits for the unit's reports and hands them to the worker. Other threads only read the attached
+// units (enumerated for the whole process by UsbDeviceList) and ask whether a unit is open, which
+// never waits on the device.
 class HidManager : public UnitTransport
 {
 public:
-    static constexpr juce::uint16 velmoraVendorId = 0x6B4D;
     static constexpr int reportSize = 62;          // input buffers
     static constexpr int stateReportSize = 63;     // 0x04, 0x01, image bytes 0..60
     static constexpr int versionBufferSize = 38;
@@ -27,22 +27,20 @@ public:
     static constexpr int readTimeoutMs = 100; // the reader's longest wait, hence the longest a close waits for it
 
     // stamp: the clock of the host's pending values; wakeWorker: called when a report came.
-    HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wakeWorker,
-                juce::uint16 vendorIdToUse = velmoraVendorId);
+    HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wakeWorker);
     ~HidManager() override;
 
-    std::vector<VelmoraHidDevice> getHidDevices() const; // a fresh enumeration
-    juce::StringArray getUsbDevicesIds() const;          // serial numbers, enumeration order, duplicates kept
-    void refreshDevices();                               // replaces the cached list the open procedure searches
+    // Serial numbers of the attached units as last enumerated, in enumeration order, duplicates kept.
+    juce::StringArray getUsbDevicesIds() const;
 
     void closeDevice();
     bool isOpen() const override;
     juce::String getSerialNumber() const;
     void setSerialNumber (const juce::String& serial);
 
-    // Opens the first cached device with this serial number that opens, and reads its state into
+    // Opens the first attached device with this serial number that opens, and reads its state into
     // `state` (62 zero bytes on entry; image bytes 0..60 on success). Returns false when none
-    // opened; a unit open before stays open only if no cached device had the serial number.
+    // opened; a unit open before stays open only if no attached device had the serial number.
     // `shouldStop` is asked between attempts so that an engine being destroyed is not held up.
     bool openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
                              const std::function<bool()>& shouldStop = {});
@@ -82,7 +80,6 @@ private:
     void readUntilStopped (hid_device* unit);
     void stopReading();
 
-    const juce::uint16 vendorId;
     const std::function<std::uint64_t()> stampNow;
     const std::function<void()> wakeWorker;
 
@@ -101,8 +98,7 @@ private:
     std::atomic<bool> stopReader { false };
     juce::WaitableEvent readerPause; // the reader's wait after a failed read, cut short to stop
 
-    std::vector<VelmoraHidDevice> devices; // replaced on the message thread, searched by the worker
-    juce::CriticalSection devicesLock;
+    juce::SharedResourcePointer<UsbDeviceList> attachedUnits;
 
     juce::String serialNumber;
     juce::CriticalSection serialNumberLock;

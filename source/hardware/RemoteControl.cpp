@@ -48,14 +48,13 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
     for (const auto& [index, id] : parameterGenerator.parameterIdsByIndex)
     {
         const auto& descriptor = ParameterGenerator::parameterMap.at (id);
-        if (auto* value = parameters.getRawParameterValue (id); value != nullptr && descriptor.converter != nullptr)
-            controls.push_back ({ juce::String (id), descriptor.hardwareIndex, descriptor.converter.get(), value });
+        if (descriptor.converter != nullptr)
+            controls.push_back ({ juce::String (id), descriptor.hardwareIndex, descriptor.converter.get() });
     }
 
     std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
     changed.reserve ((size_t) PendingControls::controlCount);
 
-    hid_init();
     startThread();
 }
 
@@ -97,25 +96,10 @@ juce::String RemoteControl::getDeviceSerialNumber()
     return networkSerial.isNotEmpty() ? networkSerial : hidManager.getSerialNumber();
 }
 
-void RemoteControl::setHidDeviceSerialNumber (juce::String serialNumber)
-{
-    hidManager.setSerialNumber (serialNumber);
-}
-
-juce::String RemoteControl::getDeviceName()
-{
-    return getDeviceSerialNumber();
-}
-
 FirmwareVersion RemoteControl::getFirmwareVersion()
 {
     const juce::ScopedLock sl (firmwareVersionLock);
     return firmwareVersion;
-}
-
-void RemoteControl::restoreNetworkConnection (const juce::String& connection)
-{
-    networkConnectionToRestore = connection;
 }
 
 CommandProcessor& RemoteControl::getControl()
@@ -136,11 +120,6 @@ juce::StringArray RemoteControl::getUsbDevices()
 bool RemoteControl::isHidOpen()
 {
     return hidManager.isOpen();
-}
-
-void RemoteControl::getVelmoraHidDevices()
-{
-    hidManager.refreshDevices();
 }
 
 void RemoteControl::restorePulledState()
@@ -164,6 +143,9 @@ void RemoteControl::run()
         receiveFromUnit();
         sendPendingControls();
         keepDeadlines();
+
+        if (threadShouldExit()) // a wait inside a handshake may have taken the wake that asked this
+            break;
 
         // The one wait: a wake (a record, a host value, a USB report, stopping), a datagram, or
         // the next deadline. A wake that came while the worker was busy ends it at once.
@@ -519,10 +501,7 @@ void RemoteControl::applyOnMessageThread (const WorkerEvent& event)
 //==============================================================================
 void RemoteControl::refreshStateImage()
 {
-    // The same values getStateFromCopy takes from a copy of the state (the value tree is filled
-    // from these atomics), read without a lock or an allocation.
-    for (const auto& control : controls)
-        stateImage[(size_t) control.hardwareIndex] = (juce::uint8) (control.converter->scaleToHardware (control.value->load()) & 0xff);
+    parameterGenerator.getStateImage (stateImage, parameters);
 }
 
 void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)

@@ -35,22 +35,17 @@ public:
 
     // Stores the value as the control's pending one and wakes the worker: no lock, no allocation,
     // no blocking call, so hosts may call it on their audio threads.
-    void sendParameterAndState (juce::String parameterID, float value) override;
+    void sendParameterAndState (juce::String parameterID, float value);
 
-    juce::String getDeviceSerialNumber() override;
-    void setHidDeviceSerialNumber (juce::String serialNumber) override;
-    juce::String getDeviceName() override;
+    // The connected unit's serial number: the network unit's as discovery knows it, else the USB unit's.
+    juce::String getDeviceSerialNumber();
+
     FirmwareVersion getFirmwareVersion() override;
-    void restoreNetworkConnection (const juce::String& connection) override;
     CommandProcessor& getControl() override;
     NetworkControl* getNetworkControl() override;
     juce::StringArray getUsbDevices() override;
     bool isHidOpen() override;
-    void getVelmoraHidDevices() override;
-    void restorePulledState() override;
     HardwareParameters* getHardwareParameters() override;
-    void run() override;
-    void handleAsyncUpdate() override {}
 
     // A message from the unit: (index, value) when count is 2, anything else is ignored. Hands the
     // value to the message thread and keeps it in the image. Hardware worker only.
@@ -60,6 +55,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void run() override;
+
     void carryOutRecords();
     void carryOut (const HidCommand& record);
     void receiveFromUnit();
@@ -67,6 +64,7 @@ private:
     void keepDeadlines();
     int msUntilNextDeadline() const;
     void sendWholeState();
+    void restorePulledState();
     bool anyTransportOpen() const;
 
     void openUsb (const juce::String& serial);
@@ -77,7 +75,6 @@ private:
     void loadBackupParams (const std::vector<juce::uint8>& state);
     void setFirmwareVersion (FirmwareVersion version);
 
-    juce::String networkConnectionToRestore;
     juce::AudioProcessorValueTreeState& parameters;
     ParameterGenerator& parameterGenerator;
     PendingControls pending;
@@ -101,13 +98,12 @@ private:
     Clock::time_point lastChange;
     int healsDue = 0;
 
-    // A control by parameter id, found without allocating, and where its current value lives.
+    // A control by parameter id, found without allocating.
     struct Control
     {
         juce::String id;
         int hardwareIndex;
         ParameterConverter* converter;
-        std::atomic<float>* value;
     };
     std::vector<Control> controls; // sorted by id
 

@@ -28,17 +28,18 @@ float ParameterGenerator::scaleBack (float hardwareValue, int index)
     return descriptor.converter != nullptr ? descriptor.converter->scaleFromHardware ((int) hardwareValue) : 0.0f;
 }
 
-void ParameterGenerator::getStateFromCopy (std::vector<juce::uint8>& image, juce::ValueTree& state)
+void ParameterGenerator::getStateImage (std::vector<juce::uint8>& image, const juce::AudioProcessorValueTreeState& parameters)
 {
+    // The parameters' live values, without a lock or an allocation: the value tree lags behind
+    // them until its next flush.
     for (const auto& [index, id] : parameterIdsByIndex)
     {
         const auto& descriptor = parameterMap.at (id);
-        if (descriptor.converter == nullptr || (size_t) descriptor.hardwareIndex >= image.size())
+        auto* value = parameters.getRawParameterValue (id.c_str());
+        if (descriptor.converter == nullptr || value == nullptr || (size_t) descriptor.hardwareIndex >= image.size())
             continue;
 
-        const auto child = state.getChildWithProperty (idProperty, juce::String (id));
-        const auto value = child.isValid() ? (double) child.getProperty (valueProperty, 0.0) : 0.0;
-        image[descriptor.hardwareIndex] = (juce::uint8) (descriptor.converter->scaleToHardware ((float) value) & 0xff);
+        image[descriptor.hardwareIndex] = (juce::uint8) (descriptor.converter->scaleToHardware (value->load()) & 0xff);
     }
 }
 

@@ -175,7 +175,6 @@ struct InstanceWithPacedUnit
         unit = px3sim::VirtualHidBus::instance().plug ({ serial });
         unit->setWriteTime (std::chrono::milliseconds (1));
         px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
-        processor->remoteControl.getVelmoraHidDevices();
         processor->remoteControl.getControl().sendOpen (juce::String (serial));
         processor->remoteControl.getControl().sendState();
         opened = unit->waitForReport (isStateReport, std::chrono::seconds (5));

@@ -214,8 +214,9 @@ TEST_F (HardwareTest, AnOpenForAnAbsentSerialLeavesTheOpenUnitOpen)
 {
     EXPECT_TRUE (remote->getUsbDevices().isEmpty());
 
+    // The list is enumerated for the whole process on a thread of its own.
     auto unit = plug ("PX3-0001");
-    EXPECT_EQ (remote->getUsbDevices(), juce::StringArray ("PX3-0001"));
+    EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices() == juce::StringArray ("PX3-0001"); }));
     open (unit);
 
     remote->getControl().sendOpen ("NOT-THERE");
@@ -256,7 +257,7 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
     std::this_thread::sleep_for (50ms); // the worker polls the dead handle meanwhile
 
     EXPECT_TRUE (remote->isHidOpen());
-    EXPECT_TRUE (remote->getUsbDevices().isEmpty());
+    EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices().isEmpty(); }));
     EXPECT_TRUE (unit->writtenReports().empty());
 
     remote->getControl().sendClose();
@@ -292,7 +293,6 @@ TEST_F (HardwareTest, TheEngineStopsWithinItsWaitInEverySituation)
         silent.push_back (plug ("PX3-MUTE", productId));
         silent.back()->setSilent (true);
     }
-    runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
     remote->getControl().sendOpen ("PX3-MUTE");
     ASSERT_TRUE (silent.front()->waitForReport ([] (const Bytes& r) { return r.size() == 3 && r[1] == 0xFF; }, 5s));
     EXPECT_LT (timeDestruction(), 1000ms);
@@ -308,14 +308,12 @@ TEST_F (HardwareTest, RefreshingTheDeviceListWhileTheWorkerOpensIsSafe)
 {
     auto a = plug ("PX3-A");
     auto b = plug ("PX3-B");
-    runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
-
     std::atomic<bool> done { false };
     std::thread refresher ([&]
     {
         while (! done)
         {
-            remote->getVelmoraHidDevices();
+            remote->getUsbDevices();
             remote->isHidOpen();
             remote->getDeviceSerialNumber();
         }

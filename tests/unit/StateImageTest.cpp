@@ -12,8 +12,7 @@ TEST (StateImage, DefaultsGiveTheirHardwareValuesAndTheRestStaysZero)
     runOnMessageThread ([&] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
 
     std::vector<juce::uint8> image (78, 0);
-    auto copy = processor->parameters.copyState();
-    processor->parameterGenerator.getStateFromCopy (image, copy);
+    processor->parameterGenerator.getStateImage (image, processor->parameters);
 
     const juce::uint8 channel[17] { 20, 20, 20, 20, 20, 20, 20, 20, 0, 40, 40, 0, 40, 40, 40, 0, 0 };
     for (int i = 0; i < 17; ++i)
@@ -40,10 +39,7 @@ TEST (StateImage, RestoringSetsTheParametersAndSkipsBytesOutsideTheirRange)
     };
 
     std::vector<juce::uint8> image (62, 0);
-    {
-        auto copy = parameters.copyState();
-        processor->parameterGenerator.getStateFromCopy (image, copy);
-    }
+    processor->parameterGenerator.getStateImage (image, parameters);
     image[3] = 24;   // gain_lo_left +2 dB
     image[0] = 41;   // past the low frequency table
     image[7] = 200;  // no gain has this value
