@@ -35,8 +35,13 @@ struct Instance
 
         if (openUnit)
         {
-            processor->remoteControl.getControl().sendOpen (juce::String (serial));
-            processor->remoteControl.getControl().sendState();
+            // Chosen in the device list, as a user does, so that device detection keeps it open.
+            px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+            px3test::runOnMessageThread ([&]
+            {
+                processor->deviceManager.detectDevices();
+                processor->deviceManager.connectToDevice (juce::String (serial));
+            });
             unit->waitForReport (isStateReport, 5s);
             unit->clearWrittenReports();
         }
@@ -83,6 +88,12 @@ void report (benchmark::State& state, const std::string& prefix, const Percentil
     state.counters[prefix + "_max"] = p.max;
 }
 
+double stateReports (const px3sim::SimulatedUsbUnit& unit)
+{
+    const auto written = unit.writtenReports();
+    return (double) std::count_if (written.begin(), written.end(), isStateReport);
+}
+
 double processCpuSeconds()
 {
     timespec t {};
@@ -119,8 +130,7 @@ void BM_ParameterChangeCost (benchmark::State& state)
 
     report (state, "change_us", percentilesOf (microseconds));
     state.counters["allocations"] = (double) allocations;
-    state.counters["state_reports_meanwhile"] = (double) std::count_if (instance.unit->writtenReports().begin(),
-                                                                         instance.unit->writtenReports().end(), isStateReport);
+    state.counters["state_reports_meanwhile"] = stateReports (*instance.unit);
 }
 
 // Four controls at block rate (64 samples at 48 kHz) for three seconds; measured from the last
@@ -166,8 +176,7 @@ void BM_UsbBurstSettles (benchmark::State& state)
 
     state.counters["settled_after_last_block_ms"] = settledMs;
     state.counters["changes"] = 4.0 * blocks;
-    state.counters["state_reports"] = (double) std::count_if (instance.unit->writtenReports().begin(),
-                                                              instance.unit->writtenReports().end(), isStateReport);
+    state.counters["state_reports"] = stateReports (*instance.unit);
 }
 
 // A front-panel move, measured until the parameter has changed on the message thread.

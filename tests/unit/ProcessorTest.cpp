@@ -175,8 +175,14 @@ struct InstanceWithPacedUnit
         unit = px3sim::VirtualHidBus::instance().plug ({ serial });
         unit->setWriteTime (std::chrono::milliseconds (1));
         px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
-        processor->remoteControl.getControl().sendOpen (juce::String (serial));
-        processor->remoteControl.getControl().sendState();
+
+        // Chosen in the device list, as a user does, so that device detection keeps it open.
+        px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+        px3test::runOnMessageThread ([&]
+        {
+            processor->deviceManager.detectDevices();
+            processor->deviceManager.connectToDevice (juce::String (serial));
+        });
         opened = unit->waitForReport (isStateReport, std::chrono::seconds (5));
     }
 
