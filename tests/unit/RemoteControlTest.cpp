@@ -319,7 +319,8 @@ TEST_F (HardwareTest, RefreshingTheDeviceListWhileTheWorkerOpensIsSafe)
         }
     });
 
-    for (int i = 0; i < 50; ++i)
+    // Each close waits for the unit's reader to come out of its read (at most 100 ms).
+    for (int i = 0; i < 20; ++i)
     {
         remote->getControl().sendOpen (i % 2 == 0 ? "PX3-A" : "PX3-B");
         remote->getControl().sendState();
