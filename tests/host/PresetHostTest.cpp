@@ -53,6 +53,14 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     // time open their windows.
     auto* editor = px3host::openEditor (*instance);
     ASSERT_NE (editor, nullptr);
+
+    // Closed however the test ends, so that its timer never outlives the instance.
+    struct ClosesTheEditor
+    {
+        juce::AudioPluginInstance& instance;
+        juce::AudioProcessorEditor* editor;
+        ~ClosesTheEditor() { px3host::closeEditor (instance, editor); }
+    } closing { *instance, editor };
     juce::Point<int> window;
     px3test::runOnMessageThread ([&] {
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
@@ -90,6 +98,4 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     EXPECT_EQ (presetStates()[1], presetStates()[0]) << "once settled, the same state again";
     EXPECT_TRUE (px3test::waitUntil ([&] { return std::abs (instance->getParameters()[hostGainLoLeft]->getValue() - 0.65f) < 0.001f; }))
         << "the host did not hear of the preset's Low Gain";
-
-    px3host::closeEditor (*instance, editor);
 }
