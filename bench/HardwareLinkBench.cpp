@@ -1,17 +1,17 @@
-// Latency, CPU cost and throughput of the hardware link, against units on the virtual HID bus.
-// Each benchmark runs its own measurement loop once and reports what it saw as counters.
+// The hardware link against units on the virtual HID bus that take a millisecond per report, as
+// a full-speed USB unit does. Each benchmark runs its own measurement once and reports what it
+// saw as counters; bench/RESULTS.md sets them against their goals.
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "VirtualHidBus.h"
-#include "hardware/RemoteControl.h"
+#include "support/ThreadAllocations.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
-#include <pthread.h>
-#include <thread>
 #include <ctime>
+#include <thread>
 
 namespace
 {
@@ -19,43 +19,29 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using px3sim::Bytes;
 
+constexpr auto writeTime = 1ms;
+constexpr auto blockTime = std::chrono::microseconds (64 * 1000000 / 48000);
+
 bool isStateReport (const Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; }
 
-// Forwards every parameter change to the engine, as the processor does.
-struct Forwarder : juce::AudioProcessorValueTreeState::Listener
-{
-    void parameterChanged (const juce::String& id, float value) override
-    {
-        if (remote != nullptr)
-            remote->sendParameterAndState (id, value);
-        if (onChange)
-            onChange (id);
-    }
-
-    RemoteControl* remote = nullptr;
-    std::function<void (const juce::String&)> onChange;
-};
-
-// One plug-in instance with its engine and a unit of its own, built on the message thread.
+// One plug-in instance, built on the message thread as a host does, with a paced unit of its own.
 struct Instance
 {
-    explicit Instance (const std::string& serial, bool openUnit)
+    Instance (const std::string& serial, bool openUnit)
     {
         unit = px3sim::VirtualHidBus::instance().plug ({ serial });
-        px3test::runOnMessageThread ([&]
-        {
-            processor = std::make_unique<AudioPluginAudioProcessor>();
-            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator);
-            forwarder.remote = remote.get();
-            for (const auto& entry : ParameterGenerator::parameterMap)
-                processor->parameters.addParameterListener (entry.first, &forwarder);
-            remote->getVelmoraHidDevices();
-        });
+        unit->setWriteTime (writeTime);
+        px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
 
         if (openUnit)
         {
-            remote->getControl().sendOpen (juce::String (serial));
-            remote->getControl().sendState();
+            // Chosen in the device list, as a user does, so that device detection keeps it open.
+            px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+            px3test::runOnMessageThread ([&]
+            {
+                processor->deviceManager.detectDevices();
+                processor->deviceManager.connectToDevice (juce::String (serial));
+            });
             unit->waitForReport (isStateReport, 5s);
             unit->clearWrittenReports();
         }
@@ -63,22 +49,25 @@ struct Instance
 
     ~Instance()
     {
-        px3test::runOnMessageThread ([&]
-        {
-            forwarder.remote = nullptr;
-            remote.reset();
-            for (const auto& entry : ParameterGenerator::parameterMap)
-                processor->parameters.removeParameterListener (entry.first, &forwarder);
-            processor.reset();
-        });
+        px3test::runOnMessageThread ([this] { processor.reset(); });
         px3sim::VirtualHidBus::instance().unplug (unit);
+    }
+
+    // A host's automation point on its audio thread, as JUCE's VST3 wrapper delivers it.
+    void automate (int hostIndex, int unitValue)
+    {
+        auto* p = processor->getParameters()[hostIndex];
+        const auto value = (float) unitValue / 40.0f;
+        p->setValue (value);
+        p->sendValueChangedMessageToListeners (value);
     }
 
     std::shared_ptr<px3sim::SimulatedUsbUnit> unit;
     std::unique_ptr<AudioPluginAudioProcessor> processor;
-    std::unique_ptr<RemoteControl> remote;
-    Forwarder forwarder;
 };
+
+// Host index and unit index of four gains.
+constexpr std::pair<int, int> automated[] { { 1, 6 }, { 5, 3 }, { 18, 23 }, { 16, 7 } };
 
 struct Percentiles
 {
@@ -92,122 +81,17 @@ Percentiles percentilesOf (std::vector<double> samples)
     return { at (0.50), at (0.99), samples.back() };
 }
 
-void report (benchmark::State& state, const char* prefix, const Percentiles& p)
+void report (benchmark::State& state, const std::string& prefix, const Percentiles& p)
 {
-    state.counters[std::string (prefix) + "_p50_ms"] = p.p50;
-    state.counters[std::string (prefix) + "_p99_ms"] = p.p99;
-    state.counters[std::string (prefix) + "_max_ms"] = p.max;
+    state.counters[prefix + "_p50"] = p.p50;
+    state.counters[prefix + "_p99"] = p.p99;
+    state.counters[prefix + "_max"] = p.max;
 }
 
-double msSince (Clock::time_point start)
+double stateReports (const px3sim::SimulatedUsbUnit& unit)
 {
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-// Other engines, each polling a unit of its own, to load the machine as a host with several
-// instances would.
-std::vector<std::unique_ptr<Instance>> backgroundInstances (int count)
-{
-    std::vector<std::unique_ptr<Instance>> instances;
-    for (int i = 0; i < count; ++i)
-        instances.push_back (std::make_unique<Instance> ("PX3-BG-" + std::to_string (i), true));
-    return instances;
-}
-
-//==============================================================================
-// A host thread changes a parameter; measured until the state report reaches the unit.
-void BM_ParameterChangeToStateReport (benchmark::State& state)
-{
-    const auto background = backgroundInstances ((int) state.range (0));
-    Instance instance ("PX3-LAT", true);
-    auto* parameter = instance.processor->parameters.getParameter ("gain_input_left");
-
-    std::atomic<bool> written { false };
-    Clock::time_point writtenAt;
-    instance.unit->setWriteObserver ([&] (const Bytes& r)
-    {
-        if (isStateReport (r))
-        {
-            writtenAt = Clock::now();
-            written = true;
-        }
-    });
-
-    constexpr int changes = 10000;
-    std::vector<double> samples;
-    samples.reserve (changes);
-
-    for (auto _ : state)
-    {
-        for (int i = 0; i < changes; ++i)
-        {
-            written = false;
-            const auto start = Clock::now();
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (i % 2 == 0 ? 3.0f : -3.0f));
-            while (! written)
-                std::this_thread::yield();
-            samples.push_back (std::chrono::duration<double, std::milli> (writtenAt - start).count());
-        }
-    }
-
-    instance.unit->setWriteObserver ({});
-    report (state, "latency", percentilesOf (samples));
-    state.counters["changes"] = (double) samples.size();
-}
-
-// The unit reports a front-panel move; measured until the parameter has changed on the message thread.
-void BM_FrontPanelChangeToParameter (benchmark::State& state)
-{
-    const auto background = backgroundInstances ((int) state.range (0));
-    Instance instance ("PX3-LAT", true);
-
-    std::atomic<bool> changed { false };
-    Clock::time_point changedAt;
-    instance.forwarder.onChange = [&] (const juce::String& id)
-    {
-        if (id == "gain_input_left")
-        {
-            changedAt = Clock::now();
-            changed = true;
-        }
-    };
-
-    constexpr int changes = 3000;
-    std::vector<double> samples;
-    samples.reserve (changes);
-
-    for (auto _ : state)
-    {
-        for (int i = 0; i < changes; ++i)
-        {
-            changed = false;
-            const auto start = Clock::now();
-            instance.unit->sendFrontPanelChange (6, i % 2 == 0 ? 23 : 17);
-            while (! changed)
-                std::this_thread::yield();
-            samples.push_back (std::chrono::duration<double, std::milli> (changedAt - start).count());
-            std::this_thread::sleep_for (std::chrono::microseconds (200 + (i * 7919) % 800)); // arrive at any phase of the poll
-        }
-    }
-
-    px3test::runOnMessageThread ([&] { instance.forwarder.onChange = {}; });
-    report (state, "latency", percentilesOf (samples));
-    state.counters["changes"] = (double) samples.size();
-}
-
-//==============================================================================
-// CPU time of the engines' worker threads, read from each thread's own CPU clock.
-double workerCpuSeconds (const std::vector<std::unique_ptr<Instance>>& instances)
-{
-    double total = 0.0;
-    for (const auto& instance : instances)
-    {
-        clockid_t clock {};
-        timespec t {};
-        if (pthread_getcpuclockid ((pthread_t) instance->remote->getThreadId(), &clock) == 0 && clock_gettime (clock, &t) == 0)
-            total += (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
-    }
-    return total;
+    const auto written = unit.writtenReports();
+    return (double) std::count_if (written.begin(), written.end(), isStateReport);
 }
 
 double processCpuSeconds()
@@ -217,88 +101,197 @@ double processCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
 }
 
-void BM_EightEnginesCpu (benchmark::State& state)
+//==============================================================================
+// One parameter change on the calling thread while the worker writes to the paced unit.
+void BM_ParameterChangeCost (benchmark::State& state)
 {
-    const bool unitsOpen = state.range (0) != 0;
-    std::vector<std::unique_ptr<Instance>> instances;
-    for (int i = 0; i < 8; ++i)
-        instances.push_back (std::make_unique<Instance> ("PX3-CPU-" + std::to_string (i), unitsOpen));
-
-    constexpr double seconds = 10.0;
-    double workers = 0, process = 0;
+    Instance instance ("PX3-COST", true);
+    constexpr int changes = 100000;
+    std::vector<double> microseconds;
+    microseconds.reserve (changes);
+    long allocations = 0;
 
     for (auto _ : state)
     {
-        const auto workers0 = workerCpuSeconds (instances);
-        const auto process0 = processCpuSeconds();
-        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
-        workers = workerCpuSeconds (instances) - workers0;
-        process = processCpuSeconds() - process0;
+        std::thread audio ([&]
+        {
+            px3bench::startCountingAllocations();
+            for (int i = 0; i < changes; ++i)
+            {
+                const auto& [hostIndex, unitIndex] = automated[i % 4];
+                const auto start = Clock::now();
+                instance.automate (hostIndex, (i / 4) % 41);
+                microseconds.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+            }
+            allocations = px3bench::stopCountingAllocations();
+        });
+        audio.join();
     }
 
-    state.counters["workers_percent_of_core"] = 100.0 * workers / seconds;
-    state.counters["per_engine_percent_of_core"] = 100.0 * workers / seconds / 8.0;
-    state.counters["process_percent_of_core"] = 100.0 * process / seconds;
+    report (state, "change_us", percentilesOf (microseconds));
+    state.counters["allocations"] = (double) allocations;
+    state.counters["state_reports_meanwhile"] = stateReports (*instance.unit);
 }
 
-//==============================================================================
-// 35 controls at 1 kHz for a second, with a unit open: every record must arrive, in order.
-void BM_SetParameterBurst (benchmark::State& state)
+// Four controls at block rate (64 samples at 48 kHz) for three seconds; measured from the last
+// block until the unit holds the final values.
+void BM_UsbBurstSettles (benchmark::State& state)
 {
     Instance instance ("PX3-BURST", true);
-    auto& generator = instance.processor->parameterGenerator;
-
-    std::vector<std::pair<juce::String, int>> controls; // id, hardware index
-    for (const auto& [index, id] : generator.parameterIdsByIndex)
-        controls.emplace_back (juce::String (id), index);
-
-    constexpr int milliseconds = 1000;
-    std::vector<std::pair<int, int>> sent; // index, hardware value, in push order
-    sent.reserve ((size_t) milliseconds * controls.size());
-    size_t maxBacklog = 0;
-    double drainMs = 0;
+    double settledMs = -1;
+    int blocks = 0;
 
     for (auto _ : state)
     {
-        const auto start = Clock::now();
-        for (int ms = 0; ms < milliseconds; ++ms)
+        int finalValue[4] {};
+        Clock::time_point lastBlock;
+        std::thread audio ([&]
         {
-            for (const auto& [id, index] : controls)
+            const auto start = Clock::now();
+            for (blocks = 0; blocks < (int) (3s / blockTime); ++blocks)
             {
-                const auto value = index == ParameterGenerator::modeHardwareIndex ? ms % 3 : ms % 41;
-                instance.remote->sendParameterAndState (id, generator.scaleBack ((float) value, index));
-                sent.emplace_back (index, value);
+                std::this_thread::sleep_until (start + blocks * blockTime);
+                for (int c = 0; c < 4; ++c)
+                {
+                    finalValue[c] = (blocks * 7 + c * 11) % 41;
+                    instance.automate (automated[c].first, finalValue[c]);
+                }
             }
-            maxBacklog = std::max (maxBacklog, instance.remote->getControl().queue.size());
-            std::this_thread::sleep_until (start + std::chrono::milliseconds (ms + 1));
-        }
+            lastBlock = Clock::now();
+        });
+        audio.join();
 
-        const auto lastPush = Clock::now();
-        while (instance.unit->writtenReports().size() < sent.size() && msSince (lastPush) < 10000)
-            std::this_thread::sleep_for (1ms);
-        drainMs = msSince (lastPush);
+        const auto holds = [&]
+        {
+            const auto image = instance.unit->model().image;
+            for (int c = 0; c < 4; ++c)
+                if (image[(size_t) automated[c].second] != finalValue[c])
+                    return false;
+            return true;
+        };
+        while (! holds() && Clock::now() < lastBlock + 5s)
+            std::this_thread::sleep_for (50us);
+        settledMs = std::chrono::duration<double, std::milli> (Clock::now() - lastBlock).count();
     }
 
-    const auto written = instance.unit->writtenReports();
-    size_t inOrder = 0;
-    for (size_t i = 0; i < std::min (written.size(), sent.size()); ++i)
-        if (isStateReport (written[i]) && written[i][(size_t) sent[i].first + 2] == sent[i].second)
-            ++inOrder;
+    state.counters["settled_after_last_block_ms"] = settledMs;
+    state.counters["changes"] = 4.0 * blocks;
+    state.counters["state_reports"] = stateReports (*instance.unit);
+}
 
-    state.counters["records"] = (double) sent.size();
-    state.counters["reports_written"] = (double) written.size();
-    state.counters["carried_out_in_order"] = (double) inOrder;
-    state.counters["max_backlog"] = (double) maxBacklog;
-    state.counters["drain_after_last_push_ms"] = drainMs;
-    if (inOrder != sent.size() || written.size() != sent.size())
-        state.SkipWithError ("records lost, duplicated or out of order");
+// A front-panel move, measured until the parameter has changed on the message thread.
+void BM_FrontPanelToParameter (benchmark::State& state)
+{
+    Instance instance ("PX3-PANEL", true);
+
+    struct Listener : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override { at = Clock::now(); changed = true; }
+        std::atomic<bool> changed { false };
+        Clock::time_point at;
+    } listener;
+    px3test::runOnMessageThread ([&] { instance.processor->parameters.addParameterListener ("gain_input_left", &listener); });
+
+    constexpr int moves = 2000;
+    std::vector<double> milliseconds;
+    milliseconds.reserve (moves);
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < moves; ++i)
+        {
+            listener.changed = false;
+            const auto start = Clock::now();
+            instance.unit->sendFrontPanelChange (6, i % 2 == 0 ? 23 : 17);
+            while (! listener.changed && Clock::now() < start + 1s)
+                std::this_thread::yield();
+            milliseconds.push_back (std::chrono::duration<double, std::milli> (listener.at - start).count());
+            std::this_thread::sleep_for (std::chrono::microseconds (500 + (i * 7919) % 1500));
+        }
+    }
+
+    px3test::runOnMessageThread ([&] { instance.processor->parameters.removeParameterListener ("gain_input_left", &listener); });
+    report (state, "report_to_parameter_ms", percentilesOf (milliseconds));
+}
+
+// Eight instances, each with a unit open, doing nothing for ten seconds: the whole process's CPU.
+void BM_EightIdleInstancesCpu (benchmark::State& state)
+{
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int i = 0; i < 8; ++i)
+        instances.push_back (std::make_unique<Instance> ("PX3-IDLE-" + std::to_string (i), true));
+
+    constexpr double seconds = 10.0;
+    double used = 0;
+
+    for (auto _ : state)
+    {
+        const auto before = processCpuSeconds();
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        used = processCpuSeconds() - before;
+    }
+
+    state.counters["process_percent_of_core"] = 100.0 * used / seconds;
+    state.counters["per_unit_percent_of_core"] = 100.0 * used / seconds / 8.0;
+}
+
+// Eight instances on the message thread (their device detection, their queries) while one of
+// them keeps opening a unit that never answers its version request: the message thread's
+// longest stall over ten seconds, from a 1 ms heartbeat posted to it.
+void BM_MessageThreadStall (benchmark::State& state)
+{
+    std::vector<std::unique_ptr<Instance>> instances;
+    for (int i = 0; i < 8; ++i)
+        instances.push_back (std::make_unique<Instance> ("PX3-STALL-" + std::to_string (i), i != 0));
+
+    auto& mute = *instances.front();
+    mute.unit->setWriteObserver ([unit = mute.unit.get()] (const Bytes& r)
+    {
+        unit->setSilent (r == Bytes { 0x02, 0xFF, 0xEE }); // answers its state, never its version
+    });
+
+    double longestMs = 0;
+    for (auto _ : state)
+    {
+        std::atomic<double> longest { 0 };
+        const auto end = Clock::now() + 10s;
+        auto nextOpen = Clock::now();
+
+        while (Clock::now() < end)
+        {
+            if (Clock::now() >= nextOpen)
+            {
+                auto& control = mute.processor->remoteControl.getControl();
+                control.sendClose();
+                control.sendOpen ("PX3-STALL-0");
+                control.sendState();
+                nextOpen += 500ms;
+            }
+
+            const auto posted = Clock::now();
+            juce::MessageManager::callAsync ([posted, &longest]
+            {
+                const auto waited = std::chrono::duration<double, std::milli> (Clock::now() - posted).count();
+                if (waited > longest)
+                    longest = waited;
+            });
+            std::this_thread::sleep_for (1ms);
+        }
+
+        px3test::drainMessageThread();
+        longestMs = longest;
+    }
+
+    mute.unit->setWriteObserver ({});
+    state.counters["longest_stall_ms"] = longestMs;
 }
 } // namespace
 
-BENCHMARK (BM_ParameterChangeToStateReport)->Arg (0)->Arg (7)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_FrontPanelChangeToParameter)->Arg (0)->Arg (7)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_EightEnginesCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_SetParameterBurst)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_ParameterChangeCost)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_UsbBurstSettles)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_FrontPanelToParameter)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EightIdleInstancesCpu)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_MessageThreadStall)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // The benchmarks run on a thread of their own while the main thread runs JUCE's message loop.
 int main (int argc, char** argv)

@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     }
 
     std::vector<juce::uint8> image (data, data + juce::jmin (size, (size_t) HidManager::reportSize));
-    p.parameterGenerator.restoreHardwareState (image, p.parameters);
-    messageThread().runAndWait ([] {});
+    messageThread().runAndWait ([&] { p.parameterGenerator.restoreHardwareState (image, p.parameters); });
 
     checkParametersInRange (p);
     return 0;

@@ -199,9 +199,12 @@ void ParameterGenerator::setValueAsync (juce::RangedAudioParameter* parameter, f
     });
 }
 
-void ParameterGenerator::copyLeftChannelToRight (juce::AudioProcessorValueTreeState& state)
+namespace
 {
-    for (const auto& [key, descriptor] : parameterMap)
+template <typename Fn>
+void forEachLeftAndRight (juce::AudioProcessorValueTreeState& state, Fn&& fn)
+{
+    for (const auto& [key, descriptor] : ParameterGenerator::parameterMap)
     {
         if (key.find ("left") == std::string::npos)
             continue;
@@ -209,9 +212,23 @@ void ParameterGenerator::copyLeftChannelToRight (juce::AudioProcessorValueTreeSt
         auto* left = state.getParameter (key);
         auto* right = state.getParameter (descriptor.linkedParameterId);
 
-        if (left == nullptr || right == nullptr)
-            continue;
-
-        setValueAsync (right, left->getValue());
+        if (left != nullptr && right != nullptr)
+            fn (*left, *right);
     }
+}
+} // namespace
+
+void ParameterGenerator::copyLeftChannelToRight (juce::AudioProcessorValueTreeState& state)
+{
+    forEachLeftAndRight (state, [] (auto& left, auto& right) { setValueAsync (&right, left.getValue()); });
+}
+
+void ParameterGenerator::copyLeftChannelToRightNow (juce::AudioProcessorValueTreeState& state)
+{
+    forEachLeftAndRight (state, [] (auto& left, auto& right)
+    {
+        right.beginChangeGesture();
+        right.setValueNotifyingHost (left.getValue());
+        right.endChangeGesture();
+    });
 }

@@ -25,12 +25,14 @@ public:
 
     // Gives every right-channel parameter its left partner's current value, one posted change each.
     static void copyLeftChannelToRight (juce::AudioProcessorValueTreeState& state);
+    // The same at once, each change inside a gesture of its own. Message thread.
+    static void copyLeftChannelToRightNow (juce::AudioProcessorValueTreeState& state);
 
     // The state image: one byte per hardware index, holding that control's hardware value.
-    // Writes the parameters of `state` (a copy of the parameter state) into image bytes 0..34.
-    void getStateFromCopy (std::vector<juce::uint8>& image, juce::ValueTree& state);
-    // Sets the parameters from an image read from a unit. Runs on any thread: the new values are
-    // posted to the message thread. Bytes outside their control's range leave that control alone.
+    // Writes the parameters' current values into image bytes 0..34; the other bytes stay. Any thread.
+    void getStateImage (std::vector<juce::uint8>& image, const juce::AudioProcessorValueTreeState& parameters);
+    // Sets the parameters from an image read from a unit. Message thread. Bytes outside their
+    // control's range leave that control alone.
     void restoreHardwareState (std::vector<juce::uint8>& image, juce::AudioProcessorValueTreeState& parameters);
     // The real value of hardware index `index` for a hardware value; 0 for an unknown index.
     float scaleBack (float hardwareValue, int index);

@@ -10,7 +10,6 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, parameterGenerator.createParameterLayout()),
       remoteControl (parameters, parameterGenerator),
-      deviceNotifier (remoteControl),
       deviceManager (remoteControl),
       pluginState (parameters, deviceManager)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DeviceNotifier.h"
 #include "DeviceRestore.h"
 #include "ParameterGenerator.h"
 #include "PluginState.h"
@@ -54,7 +53,6 @@ public:
     ParameterGenerator parameterGenerator;
     juce::AudioProcessorValueTreeState parameters;
     RemoteControl remoteControl;
-    DeviceNotifier deviceNotifier;
     DeviceManager deviceManager;
     PluginState pluginState;
 

@@ -15,7 +15,6 @@ void DeviceManager::loadState (juce::String name, bool autoConnect)
     addStateLoadDevice (name, autoConnect);
     closeDevices();
 
-    remoteControl.getVelmoraHidDevices();
     updateDeviceMap (remoteControl.getUsbDevices(), usbDevices);
     updateNetworkDevices();
     addNetworkAndHidDevices();
@@ -28,7 +27,6 @@ void DeviceManager::loadState (juce::String name, bool autoConnect)
 
 void DeviceManager::detectDevices()
 {
-    remoteControl.getVelmoraHidDevices();
     const auto usbChanged = updateDeviceMap (remoteControl.getUsbDevices(), usbDevices);
     const auto networkChanged = updateNetworkDevices();
 

@@ -16,11 +16,6 @@ constexpr juce::uint8 networkSettingsSubtype = 0x03;
 constexpr juce::uint8 requestState[] { controlReportId, 0xFF, 0xFF };
 constexpr juce::uint8 requestVersion[] { controlReportId, 0xFF, 0xEE };
 
-juce::String fromWide (const wchar_t* text)
-{
-    return text != nullptr ? juce::String (text) : juce::String();
-}
-
 // The unit's serial as hidapi compares it: one wide character per byte of the UTF-8 text.
 std::wstring toWideBytes (const juce::String& text)
 {
@@ -31,49 +26,32 @@ std::wstring toWideBytes (const juce::String& text)
 }
 } // namespace
 
-HidManager::HidManager (juce::uint16 vendorIdToUse) : vendorId (vendorIdToUse) {}
+HidManager::HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wake)
+    : stampNow (std::move (stamp)), wakeWorker (std::move (wake))
+{
+}
 
 HidManager::~HidManager()
 {
     closeDevice();
 }
 
-std::vector<VelmoraHidDevice> HidManager::getHidDevices() const
-{
-    std::vector<VelmoraHidDevice> found;
-    auto* list = hid_enumerate (vendorId, 0);
-
-    for (auto* entry = list; entry != nullptr; entry = entry->next)
-        found.push_back ({ fromWide (entry->manufacturer_string), fromWide (entry->product_string),
-                           fromWide (entry->serial_number), entry->vendor_id, entry->product_id });
-
-    hid_free_enumeration (list);
-    return found;
-}
-
 juce::StringArray HidManager::getUsbDevicesIds() const
 {
     juce::StringArray ids;
-    for (const auto& d : getHidDevices())
+    for (const auto& d : attachedUnits->latest())
         ids.add (d.serialNumber);
     return ids;
 }
 
-void HidManager::refreshDevices()
-{
-    auto fresh = getHidDevices(); // enumerate without holding the lock the worker needs
-    const juce::ScopedLock sl (devicesLock);
-    devices = std::move (fresh);
-}
-
 void HidManager::closeDevice()
 {
-    {
-        const juce::ScopedLock sl (deviceLock);
-        if (device != nullptr)
-            hid_close (device);
-        device = nullptr;
-    }
+    stopReading(); // before the handle goes: the reader may be inside a read
+
+    if (device != nullptr)
+        hid_close (device);
+    device = nullptr;
+    open = false;
 
     const juce::ScopedLock sl (serialNumberLock);
     serialNumber.clear();
@@ -81,8 +59,7 @@ void HidManager::closeDevice()
 
 bool HidManager::isOpen() const
 {
-    const juce::ScopedLock sl (deviceLock);
-    return device != nullptr;
+    return open;
 }
 
 juce::String HidManager::getSerialNumber() const
@@ -103,13 +80,18 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
     if (serial.isEmpty())
         return false;
 
-    std::vector<VelmoraHidDevice> candidates;
+    const auto withSerial = [&] (const std::vector<VelmoraHidDevice>& devices)
     {
-        // A copy, so that the message thread may replace the list while the worker opens.
-        const juce::ScopedLock sl (devicesLock);
-        std::copy_if (devices.begin(), devices.end(), std::back_inserter (candidates),
+        std::vector<VelmoraHidDevice> found;
+        std::copy_if (devices.begin(), devices.end(), std::back_inserter (found),
                       [&] (const VelmoraHidDevice& d) { return d.serialNumber == serial; });
-    }
+        return found;
+    };
+
+    // A unit plugged in since the last enumeration is found by one of the worker's own.
+    auto candidates = withSerial (attachedUnits->latest());
+    if (candidates.empty())
+        candidates = withSerial (attachedUnits->refresh());
 
     const auto wideSerial = toWideBytes (serial);
 
@@ -118,15 +100,14 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         if (shouldStop && shouldStop())
             break;
 
-        {
-            const juce::ScopedLock sl (deviceLock);
-            if (device != nullptr)
-                hid_close (device);
-            device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
+        stopReading();
+        if (device != nullptr)
+            hid_close (device);
+        device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
 
-            if (device == nullptr)
-                continue;
-        }
+        open = device != nullptr;
+        if (device == nullptr)
+            continue;
 
         setSerialNumber (serial);
         writeReport (requestState, sizeof (requestState));
@@ -164,14 +145,11 @@ int HidManager::readAnswer (std::vector<juce::uint8>& buffer)
     {
         const auto remaining = juce::jmax (0, (int) std::ceil (deadline - juce::Time::getMillisecondCounterHiRes()));
 
-        int count = 0;
-        {
-            const juce::ScopedLock sl (deviceLock);
-            if (device == nullptr)
-                return -1;
-            std::fill (report.begin(), report.end(), 0);
-            count = hid_read_timeout (device, report.data(), report.size(), remaining);
-        }
+        if (device == nullptr)
+            return -1;
+
+        std::fill (report.begin(), report.end(), 0);
+        const auto count = hid_read_timeout (device, report.data(), report.size(), remaining);
 
         if (count <= 0 || report[0] == answerReportId)
         {
@@ -185,20 +163,93 @@ int HidManager::readAnswer (std::vector<juce::uint8>& buffer)
     }
 }
 
-int HidManager::readReport (std::vector<juce::uint8>& buffer)
+void HidManager::startReading()
 {
-    if (buffer.size() < (size_t) reportSize)
-        buffer.resize ((size_t) reportSize, 0);
+    if (device == nullptr || reader.joinable())
+        return;
 
-    int count = 0;
+    stopReader = false;
+    readerPause.reset();
+    reader = std::thread ([this, unit = device] { readUntilStopped (unit); });
+}
+
+void HidManager::stopReading()
+{
+    if (! reader.joinable())
+        return;
+
+    stopReader = true;
+    readerPause.signal();
+    reader.join(); // at most one read timeout
+
+    // Reports of a unit that is going are of no use to the next one.
+    fifo.reset();
+}
+
+void HidManager::readUntilStopped (hid_device* unit)
+{
+    juce::Thread::setCurrentThreadName ("Velmora Hid Reader Thread");
+    std::vector<juce::uint8> buffer ((size_t) reportSize, 0);
+
+    while (! stopReader)
     {
-        const juce::ScopedLock sl (deviceLock);
-        if (device == nullptr)
-            return -1;
-        count = hid_read_timeout (device, buffer.data(), (size_t) reportSize, 0);
-    }
+        // Blocks until the unit says something: no polling while it is quiet.
+        const auto count = hid_read_timeout (unit, buffer.data(), (size_t) reportSize, readTimeoutMs);
 
-    return normaliseReport (buffer, count);
+        if (count < 0)
+        {
+            readerPause.wait (readTimeoutMs); // an unplugged unit fails at once: do not spin
+            continue;
+        }
+
+        if (normaliseReport (buffer, count) != 2)
+            continue;
+
+        {
+            const auto scope = fifo.write (1);
+            if (scope.blockSize1 == 0)
+                continue; // the worker is far behind: the report is dropped, as a full hidraw buffer would
+
+            reports[(size_t) scope.startIndex1] = { buffer[0], buffer[1], stampNow() };
+        }
+
+        wakeWorker(); // once the report is in: the scope above hands it over when it ends
+    }
+}
+
+int HidManager::receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp)
+{
+    const auto scope = fifo.read (1);
+    if (scope.blockSize1 == 0)
+        return 0;
+
+    const auto& report = reports[(size_t) scope.startIndex1];
+    buffer[0] = report.index;
+    buffer[1] = report.value;
+    stamp = report.stamp;
+    return 2;
+}
+
+void HidManager::sendControls (const std::vector<int>&, const std::vector<juce::uint8>& image)
+{
+    sendState (image); // one state report carries every change
+}
+
+void HidManager::sendState (const std::vector<juce::uint8>& image)
+{
+    const auto report = makeStateReport (image);
+    writeReport (report.data(), report.size());
+}
+
+void HidManager::sendHardwareValue (juce::uint8 index, juce::uint8 value)
+{
+    writeParameter (index, value);
+}
+
+void HidManager::sendPresence()
+{
+    writeParameter (38, 1);
+    writeParameter (40, 1);
 }
 
 int HidManager::normaliseReport (std::vector<juce::uint8>& buffer, int count)
@@ -225,8 +276,8 @@ void HidManager::writeParameter (juce::uint8 index, juce::uint8 value)
 
 void HidManager::writeReport (const juce::uint8* data, size_t length)
 {
-    // Holding the lock for the write keeps the handle from being closed under it.
-    const juce::ScopedLock sl (deviceLock);
+    // hidraw writes are synchronous: this returns once the unit has the report, so there is
+    // never more than one in flight.
     if (device != nullptr)
         hid_write (device, data, length);
 }

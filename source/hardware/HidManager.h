@@ -1,46 +1,61 @@
 #pragma once
 
 #include "HardwareParameters.h"
-#include "VelmoraHidDevice.h"
+#include "UnitTransport.h"
+#include "UsbDeviceList.h"
 
 #include <hidapi.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
-// The USB side of the hardware link: finds the maker's HID devices, keeps the open one and speaks
-// the report formats. The hardware worker alone opens, reads and writes; other threads only
-// enumerate, refresh the cached list and ask whether a unit is open.
-class HidManager
+// The USB side of the hardware link: keeps the open unit and speaks the report formats. The
+// hardware worker alone opens, writes and closes; while a unit is open, a reader thread of its own
+// waits for the unit's reports and hands them to the worker. Other threads only read the attached
+// units (enumerated for the whole process by UsbDeviceList) and ask whether a unit is open, which
+// never waits on the device.
+class HidManager : public UnitTransport
 {
 public:
-    static constexpr juce::uint16 velmoraVendorId = 0x6B4D;
     static constexpr int reportSize = 62;          // input buffers
     static constexpr int stateReportSize = 63;     // 0x04, 0x01, image bytes 0..60
     static constexpr int versionBufferSize = 38;
     static constexpr int answerTimeoutMs = 200;
+    static constexpr int readTimeoutMs = 100; // the reader's longest wait, hence the longest a close waits for it
 
-    explicit HidManager (juce::uint16 vendorIdToUse = velmoraVendorId);
-    ~HidManager();
+    // stamp: the clock of the host's pending values; wakeWorker: called when a report came.
+    HidManager (std::function<std::uint64_t()> stamp, std::function<void()> wakeWorker);
+    ~HidManager() override;
 
-    std::vector<VelmoraHidDevice> getHidDevices() const; // a fresh enumeration
-    juce::StringArray getUsbDevicesIds() const;          // serial numbers, enumeration order, duplicates kept
-    void refreshDevices();                               // replaces the cached list the open procedure searches
+    // Serial numbers of the attached units as last enumerated, in enumeration order, duplicates kept.
+    juce::StringArray getUsbDevicesIds() const;
 
     void closeDevice();
-    bool isOpen() const;
+    bool isOpen() const override;
     juce::String getSerialNumber() const;
     void setSerialNumber (const juce::String& serial);
 
-    // Opens the first cached device with this serial number that opens, and reads its state into
+    // Opens the first attached device with this serial number that opens, and reads its state into
     // `state` (62 zero bytes on entry; image bytes 0..60 on success). Returns false when none
-    // opened; a unit open before stays open only if no cached device had the serial number.
+    // opened; a unit open before stays open only if no attached device had the serial number.
     // `shouldStop` is asked between attempts so that an engine being destroyed is not held up.
     bool openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
                              const std::function<bool()>& shouldStop = {});
 
     FirmwareVersion sendGetVersionHidReport(); // 0.0.0 when the unit does not answer
-    int readReport (std::vector<juce::uint8>& buffer); // one poll without waiting; -1 when nothing is open
+
+    // Starts the reader once the open unit has answered its requests.
+    void startReading();
+
+    void sendControls (const std::vector<int>& changed, const std::vector<juce::uint8>& image) override;
+    void sendState (const std::vector<juce::uint8>& image) override;
+    void sendHardwareValue (juce::uint8 index, juce::uint8 value) override;
+    void sendPresence() override;
+    int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) override;
+    bool isLossy() const override { return false; }
 
     void writeParameter (juce::uint8 index, juce::uint8 value);
     void writeReport (const juce::uint8* data, size_t length);
@@ -59,16 +74,31 @@ public:
 private:
     // Reads the answer to a request into buffer: waits up to answerTimeoutMs for a report with id 1.
     // Control changes arriving meanwhile are dropped: the plug-in's own settings are sent to the
-    // unit right after it is opened and replace them. Holds deviceLock. Returns the byte count.
+    // unit right after it is opened and replace them. Returns the byte count.
     int readAnswer (std::vector<juce::uint8>& buffer);
 
-    const juce::uint16 vendorId;
+    void readUntilStopped (hid_device* unit);
+    void stopReading();
 
-    hid_device* device = nullptr;
-    juce::CriticalSection deviceLock; // every use of `device`, reads and writes included
+    const std::function<std::uint64_t()> stampNow;
+    const std::function<void()> wakeWorker;
 
-    std::vector<VelmoraHidDevice> devices; // replaced on the message thread, searched by the worker
-    juce::CriticalSection devicesLock;
+    hid_device* device = nullptr;   // the worker's alone; the reader reads through its own copy
+    std::atomic<bool> open { false };
+
+    // From the reader to the worker, without a lock: front-panel changes with their stamps.
+    struct Report
+    {
+        juce::uint8 index, value;
+        std::uint64_t stamp;
+    };
+    juce::AbstractFifo fifo { 256 };
+    std::array<Report, 256> reports {};
+    std::thread reader;
+    std::atomic<bool> stopReader { false };
+    juce::WaitableEvent readerPause; // the reader's wait after a failed read, cut short to stop
+
+    juce::SharedResourcePointer<UsbDeviceList> attachedUnits;
 
     juce::String serialNumber;
     juce::CriticalSection serialNumberLock;

@@ -1,7 +1,7 @@
 #include "NetworkController.h"
 
-NetworkController::NetworkController (CommandProcessor& processor, int discoveryStepMs)
-    : discovery (discoveryStepMs), commandProcessor (&processor)
+NetworkController::NetworkController (CommandProcessor& processor, std::function<std::uint64_t()> stamp, int discoveryStepMs)
+    : discovery (discoveryStepMs), commandProcessor (&processor), stampNow (std::move (stamp))
 {
 }
 
@@ -119,30 +119,53 @@ bool NetworkController::connect (const juce::String& address, std::vector<juce::
     return connection.connect (address, state, signal, shouldStop);
 }
 
-bool NetworkController::isListening() const
-{
-    return connection.isListening();
-}
-
 int NetworkController::getSocketHandle() const
 {
-    return connection.getSocketHandle();
+    return connection.isListening() ? connection.getSocketHandle() : -1;
 }
 
-int NetworkController::readDatagram (std::vector<juce::uint8>& buffer)
+bool NetworkController::isOpen() const
 {
-    return connection.readDatagram (buffer);
+    return connection.getConnectionState() == DatagramNetworkConnection::connected;
+}
+
+void NetworkController::sendControls (const std::vector<int>& changed, const std::vector<juce::uint8>& image)
+{
+    for (const auto index : changed)
+        sendParameter ((juce::uint8) index, image[(size_t) index]);
+}
+
+void NetworkController::sendState (const std::vector<juce::uint8>& image)
+{
+    connection.send (image.data(), (int) image.size());
+}
+
+void NetworkController::sendHardwareValue (juce::uint8 index, juce::uint8 value)
+{
+    sendParameter (index, value);
+}
+
+void NetworkController::sendPresence()
+{
+    sendParameter (39, 0);
+    sendParameter (41, 0);
+}
+
+int NetworkController::receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp)
+{
+    // Read while a socket is bound, connected or not, so that nothing piles up in it.
+    if (! connection.isListening())
+        return 0;
+
+    const auto count = connection.readDatagram (buffer);
+    stamp = stampNow();
+    return juce::jmax (0, count);
 }
 
 void NetworkController::sendParameter (juce::uint8 index, juce::uint8 value)
 {
     const juce::uint8 datagram[] { index, value };
     connection.send (datagram, (int) sizeof (datagram));
-}
-
-void NetworkController::sendStateImage (const std::vector<juce::uint8>& image)
-{
-    connection.send (image.data(), (int) image.size());
 }
 
 void NetworkController::sendVersionRequest()

@@ -3,6 +3,7 @@
 #include "CommandProcessor.h"
 #include "DatagramNetworkConnection.h"
 #include "NetworkControl.h"
+#include "UnitTransport.h"
 
 #include "../devices/NetworkDiscovery.h"
 
@@ -12,11 +13,13 @@ class WorkerSignal;
 
 // The network side of the hardware link: the UDP connection to the unit, which only the
 // hardware worker uses, and the discovery thread, which the message thread controls.
-class NetworkController : public NetworkControl
+class NetworkController : public NetworkControl,
+                          public UnitTransport
 {
 public:
-    // discoveryStepMs: the length of one discovery step (tests shorten it).
-    explicit NetworkController (CommandProcessor& processor, int discoveryStepMs = 1000);
+    // stamp: the clock of the host's pending values; discoveryStepMs: the length of one
+    // discovery step (tests shorten it).
+    NetworkController (CommandProcessor& processor, std::function<std::uint64_t()> stamp, int discoveryStepMs = 1000);
 
     void sendAdvancedNetworkSettings (const juce::String& ipAddress, const juce::String& macAddress,
                                       const juce::String& subnetMask, const juce::String& gateway) override;
@@ -42,16 +45,22 @@ public:
     // Hardware worker only.
     bool connect (const juce::String& address, std::vector<juce::uint8>& state,
                   WorkerSignal& signal, const std::function<bool()>& shouldStop);
-    bool isListening() const;                                // a bound socket exists, to be polled
-    int getSocketHandle() const;
-    int readDatagram (std::vector<juce::uint8>& buffer);     // one datagram from the unit without waiting
+    int getSocketHandle() const; // to wait on; -1 without a bound socket
     void sendParameter (juce::uint8 index, juce::uint8 value);
-    void sendStateImage (const std::vector<juce::uint8>& image);
     void sendVersionRequest();
     void disconnect();
+
+    bool isOpen() const override; // connected
+    void sendControls (const std::vector<int>& changed, const std::vector<juce::uint8>& image) override;
+    void sendState (const std::vector<juce::uint8>& image) override;
+    void sendHardwareValue (juce::uint8 index, juce::uint8 value) override;
+    void sendPresence() override;
+    int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) override;
+    bool isLossy() const override { return true; }
 
 private:
     DatagramNetworkConnection connection;
     NetworkDiscovery discovery;
     CommandProcessor* commandProcessor;
+    std::function<std::uint64_t()> stampNow;
 };

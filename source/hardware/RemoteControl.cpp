@@ -5,6 +5,7 @@
 #include "../SafeConversions.h"
 #include "../devices/NetworkDiscovery.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,6 +13,7 @@ namespace
 constexpr int stateImageSize = 78;
 constexpr int channelBytes = 34; // both channels' controls; the mode byte is not compared
 constexpr int firstRightIndex = 17, lastRightIndex = 33;
+constexpr int messagesPerTurn = 64; // taken from one transport before the worker looks at the rest
 
 // Control messages from a network unit.
 constexpr juce::uint8 controlMarker = 0x27;
@@ -23,60 +25,69 @@ juce::uint8 byteOf (float value)
 {
     return (juce::uint8) (px3::truncateToInt (value) & 0xff);
 }
+
+int msUntil (std::chrono::steady_clock::time_point when)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (when - std::chrono::steady_clock::now()).count();
+    return (int) juce::jlimit<juce::int64> (0, 60000, left + 1);
+}
 } // namespace
 
 RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUse, ParameterGenerator& generator)
     : juce::Thread ("Velmora Hid Control Thread"),
       parameters (parametersToUse),
+      parameterGenerator (generator),
+      hidManager ([this] { return pending.now(); }, [this] { workerSignal.wake(); }),
       readBuffer ((size_t) reportSize, 0),
       pulledState ((size_t) reportSize, 0),
       stateImage ((size_t) stateImageSize, 0),
-      parameterGenerator (generator),
-      commandProcessor ([this] { notify(); workerSignal.wake(); }),
-      networkController (commandProcessor)
+      events ([this] (const WorkerEvent& event) { applyOnMessageThread (event); }),
+      commandProcessor ([this] { workerSignal.wake(); }),
+      networkController (commandProcessor, [this] { return pending.now(); })
 {
     for (const auto& [index, id] : parameterGenerator.parameterIdsByIndex)
     {
         const auto& descriptor = ParameterGenerator::parameterMap.at (id);
-        if (auto* value = parameters.getRawParameterValue (id); value != nullptr && descriptor.converter != nullptr)
-            imageSources.push_back ({ descriptor.hardwareIndex, descriptor.converter.get(), value });
+        if (descriptor.converter != nullptr)
+            controls.push_back ({ juce::String (id), descriptor.hardwareIndex, descriptor.converter.get() });
     }
 
-    hid_init();
+    std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
+    changed.reserve ((size_t) PendingControls::controlCount);
+
     startThread();
 }
 
 RemoteControl::~RemoteControl()
 {
     signalThreadShouldExit();
-    notify();
     workerSignal.wake();
-
-    hidManager.closeDevice(); // waits for a read in progress, at most one answer timeout
-    setFirmwareVersion ({});
 
     // Every step of the worker is bounded (the longest is one answer timeout) and an open checks
     // for exit between attempts, so the worker ends well within this wait. It is never killed:
-    // a killed thread could leave a lock held.
+    // a killed thread could leave the unit's handle half used.
     const auto stopped = waitForThreadToExit (1000);
     jassert (stopped);
     if (! stopped)
         waitForThreadToExit (-1);
 
-    // The message thread may be applying the unit's values right now.
-    px3::whileMessageThreadIsHeld ([this] { cancelPendingUpdate(); });
+    hidManager.closeDevice(); // the worker has stopped: nothing else uses the handle
+    setFirmwareVersion ({});
+
+    // The message thread may be handling the unit's values right now.
+    px3::whileMessageThreadIsHeld ([this] { events.cancel(); });
 }
 
 //==============================================================================
 void RemoteControl::sendParameterAndState (juce::String parameterID, float value)
 {
-    const auto entry = ParameterGenerator::parameterMap.find (parameterID.toStdString());
-    if (entry == ParameterGenerator::parameterMap.end() || entry->second.converter == nullptr)
+    const auto found = std::lower_bound (controls.begin(), controls.end(), parameterID,
+                                         [] (const Control& c, const juce::String& id) { return c.id < id; });
+    if (found == controls.end() || found->id != parameterID)
         return;
 
-    const auto& descriptor = entry->second;
-    commandProcessor.queue.push ({ HidCommandType::setParameter, descriptor.hardwareIndex,
-                                   (float) descriptor.converter->scaleToHardware (value), {} });
+    pending.set (found->hardwareIndex, (juce::uint8) (found->converter->scaleToHardware (value) & 0xff));
+    workerSignal.wake();
 }
 
 juce::String RemoteControl::getDeviceSerialNumber()
@@ -85,25 +96,10 @@ juce::String RemoteControl::getDeviceSerialNumber()
     return networkSerial.isNotEmpty() ? networkSerial : hidManager.getSerialNumber();
 }
 
-void RemoteControl::setHidDeviceSerialNumber (juce::String serialNumber)
-{
-    hidManager.setSerialNumber (serialNumber);
-}
-
-juce::String RemoteControl::getDeviceName()
-{
-    return getDeviceSerialNumber();
-}
-
 FirmwareVersion RemoteControl::getFirmwareVersion()
 {
     const juce::ScopedLock sl (firmwareVersionLock);
     return firmwareVersion;
-}
-
-void RemoteControl::restoreNetworkConnection (const juce::String& connection)
-{
-    networkConnectionToRestore = connection;
 }
 
 CommandProcessor& RemoteControl::getControl()
@@ -126,14 +122,9 @@ bool RemoteControl::isHidOpen()
     return hidManager.isOpen();
 }
 
-void RemoteControl::getVelmoraHidDevices()
-{
-    hidManager.refreshDevices();
-}
-
 void RemoteControl::restorePulledState()
 {
-    parameterGenerator.restoreHardwareState (pulledState, parameters);
+    events.post ({ WorkerEvent::Kind::restoreImage, 0, 0, pulledState });
 }
 
 HardwareParameters* RemoteControl::getHardwareParameters()
@@ -144,41 +135,42 @@ HardwareParameters* RemoteControl::getHardwareParameters()
 //==============================================================================
 void RemoteControl::run()
 {
+    nextPresence = Clock::now() + std::chrono::milliseconds (presenceIntervalMs);
+
     while (! threadShouldExit())
     {
-        if (processMessages() || commandProcessor.queue.size() != 0)
-            continue;
+        carryOutRecords();
+        receiveFromUnit();
+        sendPendingControls();
+        keepDeadlines();
 
-        waitForWork();
+        if (threadShouldExit()) // a wait inside a handshake may have taken the wake that asked this
+            break;
+
+        // The one wait: a wake (a record, a host value, a USB report, stopping), a datagram, or
+        // the next deadline. A wake that came while the worker was busy ends it at once.
+        workerSignal.waitForReadable (networkController.getSocketHandle(), msUntilNextDeadline());
     }
 }
 
-void RemoteControl::waitForWork()
+void RemoteControl::carryOutRecords()
 {
-    if (hidManager.isOpen())
-        wait (pollIntervalMs); // hidapi offers nothing to sleep on
-    else if (networkController.isListening())
-        workerSignal.waitForReadable (networkController.getSocketHandle(), -1);
-    else
-        wait (-1);
-}
+    auto& queue = commandProcessor.queue;
 
-bool RemoteControl::processMessages()
-{
-    if (commandProcessor.queue.size() == 0)
+    while (queue.size() != 0 && ! threadShouldExit())
     {
-        pollTransports();
-        return false;
-    }
+        const auto record = queue.front();
 
-    const auto record = commandProcessor.queue.front();
-    carryOutOverUsb (record);
-    carryOutOverNetwork (record);
-    commandProcessor.queue.popFront();
-    return true;
+        // Control values set before a record reach the unit before it (a whole state carries them).
+        if (record.type != HidCommandType::sendState)
+            sendPendingControls();
+
+        carryOut (record);
+        queue.popFront();
+    }
 }
 
-void RemoteControl::carryOutOverUsb (const HidCommand& record)
+void RemoteControl::carryOut (const HidCommand& record)
 {
     const auto v = byteOf (record.value);
 
@@ -193,99 +185,6 @@ void RemoteControl::carryOutOverUsb (const HidCommand& record)
             openUsb (record.text);
             break;
 
-        case HidCommandType::setBrightness:
-            if (hidManager.isOpen())
-            {
-                {
-                    const juce::ScopedLock sl (hardwareParameters.lock);
-                    hardwareParameters.brightness = v;
-                }
-                hidManager.writeParameter ((juce::uint8) record.index, v);
-            }
-            break;
-
-        case HidCommandType::restorePulledState:
-            if (hidManager.isOpen())
-                restorePulledState();
-            break;
-
-        case HidCommandType::sendState:
-            if (hidManager.isOpen())
-            {
-                refreshStateImage();
-                sendCompressedState();
-            }
-            break;
-
-        case HidCommandType::setParameter:
-            if (hidManager.isOpen() && ! ignorer.shouldIgnore (record.index, v))
-            {
-                refreshStateImage();
-                if (juce::isPositiveAndBelow (record.index, (int) stateImage.size()))
-                    stateImage[(size_t) record.index] = v;
-                sendCompressedState();
-            }
-            break;
-
-        case HidCommandType::setNetworkSettings:
-            if (hidManager.isOpen())
-            {
-                const auto report = HidManager::makeNetworkSettingsReport (record.text);
-                if (! report.empty())
-                    hidManager.writeReport (report.data(), report.size());
-            }
-            break;
-
-        case HidCommandType::setHardwareValue:
-            if (hidManager.isOpen() && ! ignorer.shouldIgnore (record.index, v))
-                hidManager.writeParameter ((juce::uint8) record.index, v);
-            break;
-
-        default: // the network records
-            break;
-    }
-}
-
-void RemoteControl::carryOutOverNetwork (const HidCommand& record)
-{
-    const auto v = byteOf (record.value);
-
-    switch (record.type)
-    {
-        case HidCommandType::setHardwareValue:
-        case HidCommandType::setParameter:
-            if (networkController.isNetworkConnected() && ! ignorer.shouldIgnore (record.index, v))
-                networkController.sendParameter ((juce::uint8) record.index, v);
-            break;
-
-        case HidCommandType::closeNetwork:
-            networkController.disconnect();
-            break;
-
-        case HidCommandType::setBrightness:
-            if (networkController.isNetworkConnected())
-            {
-                {
-                    const juce::ScopedLock sl (hardwareParameters.lock);
-                    hardwareParameters.brightness = v;
-                }
-                networkController.sendParameter ((juce::uint8) record.index, v);
-            }
-            break;
-
-        case HidCommandType::restorePulledState:
-            if (networkController.isNetworkConnected())
-                restorePulledState();
-            break;
-
-        case HidCommandType::sendState:
-            if (networkController.isNetworkConnected())
-            {
-                refreshStateImage();
-                networkController.sendStateImage (stateImage);
-            }
-            break;
-
         case HidCommandType::openNetwork:
             openNetworkDevice (record.text);
             break;
@@ -298,28 +197,176 @@ void RemoteControl::carryOutOverNetwork (const HidCommand& record)
             break;
         }
 
-        default: // closeUsb, openUsb, setNetworkSettings: USB only
+        case HidCommandType::closeNetwork:
+            networkController.disconnect();
+            break;
+
+        case HidCommandType::setBrightness:
+            if (anyTransportOpen())
+            {
+                {
+                    const juce::ScopedLock sl (hardwareParameters.lock);
+                    hardwareParameters.brightness = v;
+                }
+                for (auto* transport : transports)
+                    if (transport->isOpen())
+                        transport->sendHardwareValue ((juce::uint8) record.index, v);
+            }
+            break;
+
+        case HidCommandType::restorePulledState:
+            if (anyTransportOpen())
+                restorePulledState();
+            break;
+
+        case HidCommandType::sendState:
+            if (anyTransportOpen())
+                sendWholeState();
+            break;
+
+        case HidCommandType::setParameter: // a control value like any other
+            pending.set (record.index, v);
+            break;
+
+        case HidCommandType::setNetworkSettings:
+            if (hidManager.isOpen())
+            {
+                const auto report = HidManager::makeNetworkSettingsReport (record.text);
+                if (! report.empty())
+                    hidManager.writeReport (report.data(), report.size());
+            }
+            break;
+
+        case HidCommandType::setHardwareValue:
+            for (auto* transport : transports)
+                if (transport->isOpen())
+                    transport->sendHardwareValue ((juce::uint8) record.index, v);
+            break;
+
+        default:
             break;
     }
 }
 
-void RemoteControl::pollTransports()
+void RemoteControl::receiveFromUnit()
 {
-    if (hidManager.isOpen())
+    for (auto* transport : transports)
     {
-        const auto count = hidManager.readReport (readBuffer);
-        applyReadMessage (readBuffer, count);
-    }
-
-    if (networkController.isListening())
-    {
-        const auto count = networkController.readDatagram (readBuffer);
-        if (count > 0)
+        for (int i = 0; i < messagesPerTurn; ++i)
         {
-            applyReadMessage (readBuffer, count);
-            handleNetworkControlMessage (readBuffer, count);
+            std::uint64_t stamp = 0;
+            const auto count = transport->receive (readBuffer, stamp);
+            if (count <= 0)
+                break;
+
+            // A host value from before the front-panel move would undo it on the unit.
+            if (const auto index = applyReadMessage (readBuffer, count); index >= 0)
+                pending.dropIfNotNewerThan (index, stamp);
+
+            if (transport == &networkController)
+                handleNetworkControlMessage (readBuffer, count);
         }
     }
+}
+
+void RemoteControl::sendPendingControls()
+{
+    changed.clear();
+
+    for (int index = 0; index < PendingControls::controlCount; ++index)
+    {
+        juce::uint8 value = 0;
+        if (pending.take (index, value) && stateImage[(size_t) index] != value)
+        {
+            // A value the unit already holds (its own report coming back) is not sent again.
+            stateImage[(size_t) index] = value;
+            changed.push_back (index);
+        }
+    }
+
+    if (changed.empty())
+        return;
+
+    lastChange = Clock::now();
+
+    for (auto* transport : transports)
+    {
+        if (! transport->isOpen())
+            continue;
+
+        transport->sendControls (changed, stateImage);
+        if (transport->isLossy())
+            healsDue = healCopies;
+    }
+}
+
+void RemoteControl::keepDeadlines()
+{
+    const auto now = Clock::now();
+
+    if (! anyTransportOpen())
+    {
+        nextPresence = now + std::chrono::milliseconds (presenceIntervalMs);
+        healsDue = 0;
+        return;
+    }
+
+    if (now >= nextPresence)
+    {
+        for (auto* transport : transports)
+            if (transport->isOpen())
+                transport->sendPresence();
+        nextPresence = now + std::chrono::milliseconds (presenceIntervalMs);
+    }
+
+    // Once changes have settled, the whole state again over a link that may have lost some of
+    // them, or where a front-panel move crossed a host change: nothing stays out of step.
+    if (healsDue > 0 && now >= lastChange + std::chrono::milliseconds (settleMs * (healCopies - healsDue + 1)))
+    {
+        for (auto* transport : transports)
+            if (transport->isOpen() && transport->isLossy())
+                transport->sendState (stateImage);
+        --healsDue;
+    }
+}
+
+int RemoteControl::msUntilNextDeadline() const
+{
+    if (! anyTransportOpen())
+        return -1;
+
+    auto wait = msUntil (nextPresence);
+    if (healsDue > 0)
+        wait = juce::jmin (wait, msUntil (lastChange + std::chrono::milliseconds (settleMs * (healCopies - healsDue + 1))));
+    return wait;
+}
+
+void RemoteControl::sendWholeState()
+{
+    // Every pending value is in the parameters already.
+    juce::uint8 ignored = 0;
+    for (int index = 0; index < PendingControls::controlCount; ++index)
+        pending.take (index, ignored);
+
+    refreshStateImage();
+
+    for (auto* transport : transports)
+    {
+        if (! transport->isOpen())
+            continue;
+
+        transport->sendState (stateImage);
+        if (transport->isLossy())
+        {
+            lastChange = Clock::now();
+            healsDue = healCopies;
+        }
+    }
+}
+
+bool RemoteControl::anyTransportOpen() const
+{
+    return std::any_of (transports.begin(), transports.end(), [] (const UnitTransport* t) { return t->isOpen(); });
 }
 
 void RemoteControl::handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count)
@@ -333,11 +380,6 @@ void RemoteControl::handleNetworkControlMessage (const std::vector<juce::uint8>&
         networkController.disconnect();
 }
 
-bool RemoteControl::hasOpenTransport()
-{
-    return hidManager.isOpen() || networkController.isListening();
-}
-
 void RemoteControl::openUsb (const juce::String& serial)
 {
     std::vector<juce::uint8> state ((size_t) reportSize, 0);
@@ -349,6 +391,7 @@ void RemoteControl::openUsb (const juce::String& serial)
         return;
 
     setFirmwareVersion (threadShouldExit() ? FirmwareVersion {} : hidManager.sendGetVersionHidReport());
+    hidManager.startReading();
 
     {
         const juce::ScopedLock sl (hardwareParameters.lock);
@@ -379,10 +422,10 @@ void RemoteControl::openNetworkDevice (const juce::String& address)
 }
 
 //==============================================================================
-void RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int count)
+int RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int count)
 {
     if (count != 2 || message.size() < 2)
-        return;
+        return -1;
 
     int index = message[0];
     const auto value = message[1];
@@ -390,7 +433,7 @@ void RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int cou
     // A value the control cannot take (a damaged report) is dropped before it can reach a
     // converter or a parameter.
     if (index > ParameterGenerator::modeHardwareIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
-        return;
+        return -1;
 
     // Linked channels: the unit's right-channel controls stand for the left channel's.
     const auto mode = parameters.getParameter ("mode")->getValue();
@@ -401,61 +444,64 @@ void RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int cou
     }
 
     if (index == ParameterGenerator::modeHardwareIndex)
-        ParameterGenerator::copyLeftChannelToRight (parameters);
+        events.post ({ WorkerEvent::Kind::copyLeftToRight, 0, 0, {} });
 
-    setValueNotifyingHost ((juce::uint8) index, value);
-    ignorer.add ((juce::uint8) index, value);
+    events.post ({ WorkerEvent::Kind::unitValue, index, value, {} });
+
+    // The unit holds this value now: the parameter change it becomes is not sent back.
+    stateImage[(size_t) index] = value;
+    lastChange = Clock::now();
+    if (networkController.isOpen())
+        healsDue = healCopies;
+
+    return index;
 }
 
-void RemoteControl::setValueNotifyingHost (juce::uint8 index, juce::uint8 value)
+void RemoteControl::applyOnMessageThread (const WorkerEvent& event)
 {
-    readBackQueue.push ({ HidCommandType::setHardwareValue, index, (float) value, {} });
-    triggerAsyncUpdate();
-}
-
-void RemoteControl::handleAsyncUpdate()
-{
-    while (readBackQueue.size() != 0)
+    switch (event.kind)
     {
-        const auto record = readBackQueue.front();
-        readBackQueue.popFront();
+        case WorkerEvent::Kind::copyLeftToRight:
+            ParameterGenerator::copyLeftChannelToRightNow (parameters);
+            return;
 
-        const auto id = parameterGenerator.parameterIdsByIndex.find (record.index);
-        if (id == parameterGenerator.parameterIdsByIndex.end())
-            continue;
-
-        auto* parameter = parameters.getParameter (id->second);
-        if (parameter == nullptr)
-            continue;
-
-        const auto x = parameterGenerator.scaleBack (record.value, record.index);
-        // The parameter's live value: the value tree lags behind it until its next flush.
-        const auto current = parameter->convertFrom0to1 (parameter->getValue());
-
-        if (x != current || std::isnan (x))
+        case WorkerEvent::Kind::restoreImage:
         {
-            const auto normalised = parameter->convertTo0to1 (x);
-            parameter->beginChangeGesture();
-            parameter->setValue (normalised);
-            parameter->sendValueChangedMessageToListeners (normalised);
-            parameter->endChangeGesture();
+            auto image = event.image;
+            parameterGenerator.restoreHardwareState (image, parameters);
+            return;
         }
+
+        case WorkerEvent::Kind::unitValue:
+            break;
+    }
+
+    const auto id = parameterGenerator.parameterIdsByIndex.find (event.index);
+    if (id == parameterGenerator.parameterIdsByIndex.end())
+        return;
+
+    auto* parameter = parameters.getParameter (id->second);
+    if (parameter == nullptr)
+        return;
+
+    const auto x = parameterGenerator.scaleBack (event.value, event.index);
+    // The parameter's live value: the value tree lags behind it until its next flush.
+    const auto current = parameter->convertFrom0to1 (parameter->getValue());
+
+    if (x != current || std::isnan (x))
+    {
+        const auto normalised = parameter->convertTo0to1 (x);
+        parameter->beginChangeGesture();
+        parameter->setValue (normalised);
+        parameter->sendValueChangedMessageToListeners (normalised);
+        parameter->endChangeGesture();
     }
 }
 
 //==============================================================================
 void RemoteControl::refreshStateImage()
 {
-    // The same values getStateFromCopy takes from a copy of the state (the value tree is filled
-    // from these atomics), read without a lock or an allocation: this runs for every record.
-    for (const auto& source : imageSources)
-        stateImage[(size_t) source.hardwareIndex] = (juce::uint8) (source.converter->scaleToHardware (source.value->load()) & 0xff);
-}
-
-void RemoteControl::sendCompressedState()
-{
-    const auto report = HidManager::makeStateReport (stateImage);
-    hidManager.writeReport (report.data(), report.size());
+    parameterGenerator.getStateImage (stateImage, parameters);
 }
 
 void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)

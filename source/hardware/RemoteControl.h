@@ -1,95 +1,111 @@
 #pragma once
 
-#include "CommandIgnorer.h"
 #include "HidManager.h"
 #include "IRemoteControl.h"
 #include "NetworkController.h"
+#include "PendingControls.h"
+#include "WorkerEvents.h"
 #include "WorkerSignal.h"
 
 #include "../ParameterGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The hardware link of one instance. Its worker thread is the only thread that talks to a unit:
-// it carries the queued records out one by one, in order, and polls the open unit for front-panel
-// changes, which come back as parameter changes on the message thread without being echoed.
+#include <array>
+
+// The hardware link of one instance. Its worker thread is the only thread that talks to a unit.
+// One loop: carry out the queued records in order (control values set before a record go out
+// before it), take in what the unit said, send the host's latest control values, keep the
+// deadlines (presence reports, the healing state), then wait.
 //
-// Waiting: a push wakes the worker at once. While a USB unit is open the worker polls it every
-// pollIntervalMs; while a network socket is open it sleeps until a datagram arrives or a record
-// is pushed; with nothing open there is nothing to poll and it sleeps until the next push.
+// Host values do not queue up: each control has one pending value (PendingControls), which a
+// newer one replaces, so the unit gets the latest values as fast as its link takes them. What the
+// unit reports goes to the message thread through one ordered channel (WorkerEvents), where it
+// becomes a parameter change that is not echoed back: the worker's image already holds the value.
 class RemoteControl : public juce::Thread,
-                      public juce::AsyncUpdater,
                       public IRemoteControl
 {
 public:
-    static constexpr int pollIntervalMs = 1;
+    static constexpr int presenceIntervalMs = 2000;
+    static constexpr int settleMs = 300;   // changes have settled after this long without one
+    static constexpr int healCopies = 2;   // full states sent over a lossy link once settled, settleMs apart
 
     RemoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGenerator& parameterGenerator);
     ~RemoteControl() override;
 
-    void sendParameterAndState (juce::String parameterID, float value) override;
-    juce::String getDeviceSerialNumber() override;
-    void setHidDeviceSerialNumber (juce::String serialNumber) override;
-    juce::String getDeviceName() override;
+    // Stores the value as the control's pending one and wakes the worker: no lock, no allocation,
+    // no blocking call, so hosts may call it on their audio threads.
+    void sendParameterAndState (juce::String parameterID, float value);
+
+    // The connected unit's serial number: the network unit's as discovery knows it, else the USB unit's.
+    juce::String getDeviceSerialNumber();
+
     FirmwareVersion getFirmwareVersion() override;
-    void restoreNetworkConnection (const juce::String& connection) override;
     CommandProcessor& getControl() override;
     NetworkControl* getNetworkControl() override;
     juce::StringArray getUsbDevices() override;
     bool isHidOpen() override;
-    void getVelmoraHidDevices() override;
-    void restorePulledState() override;
     HardwareParameters* getHardwareParameters() override;
-    void run() override;
-    void handleAsyncUpdate() override;
 
     // A message from the unit: (index, value) when count is 2, anything else is ignored. Hands the
-    // value to the message thread and remembers it for echo suppression. Hardware worker only.
-    void applyReadMessage (std::vector<juce::uint8>& message, int count);
+    // value to the message thread and keeps it in the image. Hardware worker only.
+    // Returns the index the value was applied to, -1 when the message was ignored.
+    int applyReadMessage (std::vector<juce::uint8>& message, int count);
 
 private:
-    bool processMessages(); // one step; false when the queue was empty
-    void carryOutOverUsb (const HidCommand& record);
-    void carryOutOverNetwork (const HidCommand& record);
-    void pollTransports();
-    bool hasOpenTransport();
+    using Clock = std::chrono::steady_clock;
+
+    void run() override;
+
+    void carryOutRecords();
+    void carryOut (const HidCommand& record);
+    void receiveFromUnit();
+    void sendPendingControls();
+    void keepDeadlines();
+    int msUntilNextDeadline() const;
+    void sendWholeState();
+    void restorePulledState();
+    bool anyTransportOpen() const;
 
     void openUsb (const juce::String& serial);
     void openNetworkDevice (const juce::String& address);
     void handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count);
-    void waitForWork();
-    void setValueNotifyingHost (juce::uint8 index, juce::uint8 value);
+    void applyOnMessageThread (const WorkerEvent& event);
     void refreshStateImage(); // the current parameters into stateImage
-    void sendCompressedState();
     void loadBackupParams (const std::vector<juce::uint8>& state);
     void setFirmwareVersion (FirmwareVersion version);
 
-    juce::String networkConnectionToRestore;
-    HidManager hidManager;
     juce::AudioProcessorValueTreeState& parameters;
+    ParameterGenerator& parameterGenerator;
+    PendingControls pending;
+    WorkerSignal workerSignal;
+    HidManager hidManager;
     const int reportSize = HidManager::reportSize;
     std::vector<juce::uint8> readBuffer;
     std::vector<juce::uint8> pulledState;
-    std::vector<juce::uint8> stateImage;
-    CommandIgnorer ignorer;
-    ParameterGenerator& parameterGenerator;
-    CommandQueue readBackQueue;
-    WorkerSignal workerSignal; // wakes the worker from a wait on the network socket
+    std::vector<juce::uint8> stateImage; // what the unit holds, as far as the worker knows
+    std::vector<int> changed;            // the controls of the next report, kept to avoid allocating
+    WorkerEvents events;
     CommandProcessor commandProcessor;
     NetworkController networkController;
+    const std::array<UnitTransport*, 2> transports { &hidManager, &networkController };
     HardwareParameters hardwareParameters;
     juce::CriticalSection firmwareVersionLock;
     FirmwareVersion firmwareVersion;
 
-    // Where each control's current value lives, so that the worker can rebuild the image for every
-    // record from the parameters' own atomics instead of copying the whole value tree.
-    struct ImageSource
+    // Deadlines of the worker.
+    Clock::time_point nextPresence;
+    Clock::time_point lastChange;
+    int healsDue = 0;
+
+    // A control by parameter id, found without allocating.
+    struct Control
     {
+        juce::String id;
         int hardwareIndex;
         ParameterConverter* converter;
-        std::atomic<float>* value;
     };
-    std::vector<ImageSource> imageSources;
+    std::vector<Control> controls; // sorted by id
 
     JUCE_DECLARE_NON_COPYABLE (RemoteControl)
 };

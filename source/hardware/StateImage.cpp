@@ -1,6 +1,5 @@
 // The state image side of ParameterGenerator: parameters to the unit's byte image and back.
 #include "../ParameterGenerator.h"
-#include "../ParameterLifetime.h"
 
 namespace
 {
@@ -29,17 +28,18 @@ float ParameterGenerator::scaleBack (float hardwareValue, int index)
     return descriptor.converter != nullptr ? descriptor.converter->scaleFromHardware ((int) hardwareValue) : 0.0f;
 }
 
-void ParameterGenerator::getStateFromCopy (std::vector<juce::uint8>& image, juce::ValueTree& state)
+void ParameterGenerator::getStateImage (std::vector<juce::uint8>& image, const juce::AudioProcessorValueTreeState& parameters)
 {
+    // The parameters' live values, without a lock or an allocation: the value tree lags behind
+    // them until its next flush.
     for (const auto& [index, id] : parameterIdsByIndex)
     {
         const auto& descriptor = parameterMap.at (id);
-        if (descriptor.converter == nullptr || (size_t) descriptor.hardwareIndex >= image.size())
+        auto* value = parameters.getRawParameterValue (id.c_str());
+        if (descriptor.converter == nullptr || value == nullptr || (size_t) descriptor.hardwareIndex >= image.size())
             continue;
 
-        const auto child = state.getChildWithProperty (idProperty, juce::String (id));
-        const auto value = child.isValid() ? (double) child.getProperty (valueProperty, 0.0) : 0.0;
-        image[descriptor.hardwareIndex] = (juce::uint8) (descriptor.converter->scaleToHardware ((float) value) & 0xff);
+        image[descriptor.hardwareIndex] = (juce::uint8) (descriptor.converter->scaleToHardware (value->load()) & 0xff);
     }
 }
 
@@ -57,20 +57,11 @@ void ParameterGenerator::restoreHardwareState (std::vector<juce::uint8>& image, 
         const auto x = scaleBack (image[(size_t) i], i);
 
         // Compared with the copy just taken rather than through getParameterAsValue, which would
-        // attach a listener to the live state from this (non-message) thread.
+        // attach a listener to the live state.
         auto child = copy.getChildWithProperty (idProperty, juce::String (id));
         if (child.isValid() && child.getProperty (valueProperty) != juce::var (x))
             child.setProperty (valueProperty, juce::String (x), nullptr);
     }
 
-    // The state is replaced on the message thread, and only while the instance still exists: its
-    // parameters outlive the value tree state only within the processor's own destructor.
-    auto* lifetime = dynamic_cast<ParameterLifetime*> (parameters.getParameter ("mode"));
-    juce::WeakReference<ParameterLifetime> stillExists (lifetime);
-
-    juce::MessageManager::callAsync ([&parameters, copy, stillExists]
-    {
-        if (stillExists != nullptr)
-            parameters.replaceState (copy);
-    });
+    parameters.replaceState (copy);
 }

@@ -64,7 +64,8 @@ TEST_F (UsbUnitWindow, DeviceListAndSelectorShowTheBusAndARestoredUnit)
     plugin.restoreProject ("PX3A0999", true);
     ASSERT_TRUE (plugin.waitForWindow ([] (auto& e) {
         return PluginWithWindow::listed (e, "PX3A0999", "No", "No") && PluginWithWindow::listed (e, "PX3A1001", "Yes", "No")
-            && PluginWithWindow::listed (e, "PX3A1002", "Yes", "No") && e.getDeviceSelector().getStateLoadLabel().isVisible();
+            && PluginWithWindow::listed (e, "PX3A1002", "Yes", "No") && e.getDeviceSelector().getStateLoadLabel().isVisible()
+            && e.getDeviceSelector().getDeviceCombo().getNumItems() == 3; // the selector follows the list on a timer of its own
     }));
 
     plugin.inWindow ([] (auto& e) {

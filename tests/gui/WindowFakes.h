@@ -41,21 +41,12 @@ struct FakeNetworkControl : NetworkControl
 // A hardware link without a worker: its queue keeps every record for the test to read.
 struct FakeRemoteControl : IRemoteControl
 {
-    void sendParameterAndState (juce::String, float) override {}
-    juce::String getDeviceSerialNumber() override { return {}; }
-    void setHidDeviceSerialNumber (juce::String) override {}
-    juce::String getDeviceName() override { return {}; }
     FirmwareVersion getFirmwareVersion() override { return firmware; }
-    void restoreNetworkConnection (const juce::String&) override {}
     CommandProcessor& getControl() override { return processor; }
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return {}; }
     bool isHidOpen() override { return hidOpen; }
-    void getVelmoraHidDevices() override {}
-    void restorePulledState() override {}
     HardwareParameters* getHardwareParameters() override { return &hardware; }
-    void run() override {}
-    void handleAsyncUpdate() override {}
 
     // The queued records, oldest first; they stay queued.
     std::vector<HidCommand> records() const

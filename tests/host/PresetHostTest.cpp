@@ -53,6 +53,14 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     // time open their windows.
     auto* editor = px3host::openEditor (*instance);
     ASSERT_NE (editor, nullptr);
+
+    // Closed however the test ends, so that its timer never outlives the instance.
+    struct ClosesTheEditor
+    {
+        juce::AudioPluginInstance& instance;
+        juce::AudioProcessorEditor* editor;
+        ~ClosesTheEditor() { px3host::closeEditor (instance, editor); }
+    } closing { *instance, editor };
     juce::Point<int> window;
     px3test::runOnMessageThread ([&] {
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
@@ -68,18 +76,26 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
 
     // With one preset in the list, stepping to the next one loads it.
     ASSERT_TRUE (px3test::clickOnScreen (window.x + leftNextButtonX, window.y + leftNextButtonY));
-    const auto state = unit->waitForLine (isFullState, std::chrono::seconds (5));
+    const auto carriesThePreset = [] (const std::vector<int>& d) { return d.size() == 78 && d[(size_t) unitGainLoLeft] == 26; };
+    const auto state = unit->waitForLine ([&] (const std::string& line) { return isDatagram (line) && carriesThePreset (bytesOf (line)); },
+                                          std::chrono::seconds (5));
     ASSERT_FALSE (state.empty()) << "the click loaded no preset";
-    EXPECT_EQ (bytesOf (state)[(size_t) unitGainLoLeft], 26);
 
-    // Later datagrams may still be on their way; give them the time a second one would need.
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
-    int fullStates = 0;
-    for (const auto& d : datagrams (*unit))
-        fullStates += d.size() == 78 ? 1 : 0;
-    EXPECT_EQ (fullStates, 1);
+    // Later datagrams may still be on their way; give them the time a second one would need, but
+    // less than the changes take to settle, after which the same state follows in case the LAN
+    // lost it.
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    const auto presetStates = [&]
+    {
+        std::vector<std::vector<int>> found;
+        for (const auto& d : datagrams (*unit))
+            if (carriesThePreset (d))
+                found.push_back (d);
+        return found;
+    };
+    EXPECT_EQ (presetStates().size(), 1u);
+    ASSERT_TRUE (px3test::waitUntil ([&] { return presetStates().size() >= 2; }, std::chrono::seconds (2)));
+    EXPECT_EQ (presetStates()[1], presetStates()[0]) << "once settled, the same state again";
     EXPECT_TRUE (px3test::waitUntil ([&] { return std::abs (instance->getParameters()[hostGainLoLeft]->getValue() - 0.65f) < 0.001f; }))
         << "the host did not hear of the preset's Low Gain";
-
-    px3host::closeEditor (*instance, editor);
 }

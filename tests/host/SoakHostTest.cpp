@@ -5,8 +5,8 @@
 // The number of host changes comes from PX3_SOAK_CHANGES (a short run by default; the figures in
 // bench/RESULTS.md come from a run of 100000, about a minute).
 #include "NetworkHostFixture.h"
+#include "UnitValues.h"
 
-#include <array>
 #include <atomic>
 #include <random>
 
@@ -14,24 +14,6 @@ using namespace px3host;
 
 namespace
 {
-// The unit's index of each control of a channel, in host order.
-constexpr std::array<int, 17> unitIndexOfHostIndex { 10, 6, 0, 1, 2, 3, 4, 5, 12, 13, 14, 9, 8, 16, 15, 11, 7 };
-constexpr int channelControls = 17;
-
-// A channel control's value on the unit is 0..40: the position of a gain or frequency, 0 or 40 for
-// a switch. The host's normalised value is that value over 40.
-constexpr int highestUnitValue = 40;
-
-bool isSwitch (int unitIndex)
-{
-    return unitIndex % channelControls >= 10;
-}
-
-int randomUnitValue (int unitIndex, std::mt19937& rng)
-{
-    return isSwitch (unitIndex) ? (int) (rng() % 2) * highestUnitValue : (int) (rng() % (highestUnitValue + 1));
-}
-
 int changesToMake()
 {
     const auto asked = juce::SystemStats::getEnvironmentVariable ("PX3_SOAK_CHANGES", {}).getIntValue();
@@ -67,20 +49,6 @@ std::vector<int> unitImage (ChildProgram& unit, UnitTally& tally)
     return hexBytesOf (unit.waitForLineStarting ("image "), 1); // "image HEX..."
 }
 
-// Channel controls where the unit and the host disagree, as "host index: unit value / host value".
-std::vector<std::string> differences (const std::vector<int>& image, juce::AudioPluginInstance& instance)
-{
-    std::vector<std::string> found;
-    for (int hostIndex = 0; hostIndex < 2 * channelControls; ++hostIndex)
-    {
-        const auto unitIndex = unitIndexOfHostIndex[(size_t) (hostIndex % channelControls)] + (hostIndex / channelControls) * channelControls;
-        const auto hostValue = instance.getParameters()[hostIndex]->getValue() * (float) highestUnitValue;
-        if ((size_t) unitIndex >= image.size() || std::abs ((float) image[(size_t) unitIndex] - hostValue) > 0.01f)
-            found.push_back (std::to_string (hostIndex) + ": " + ((size_t) unitIndex < image.size() ? std::to_string (image[(size_t) unitIndex]) : "-")
-                             + " / " + std::to_string (hostValue));
-    }
-    return found;
-}
 } // namespace
 
 TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWithoutEchoes)

@@ -265,9 +265,12 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
         return n;
     };
 
-    EXPECT_EQ (countIndex (*firstUnit, 3), 20);
+    // Values a later one replaced before it was sent need not arrive; the last always does.
+    EXPECT_GE (countIndex (*firstUnit, 3), 1);
+    EXPECT_LE (countIndex (*firstUnit, 3), 20);
     EXPECT_EQ (countIndex (*firstUnit, 4), 0);
-    EXPECT_EQ (countIndex (*secondUnit, 4), 20);
+    EXPECT_GE (countIndex (*secondUnit, 4), 1);
+    EXPECT_LE (countIndex (*secondUnit, 4), 20);
     EXPECT_EQ (countIndex (*secondUnit, 3), 0);
 
     runOnMessageThread ([&] { otherRemote.reset(); otherProcessor.reset(); });

@@ -44,21 +44,12 @@ struct FakeRemoteControl : IRemoteControl
 {
     FakeRemoteControl() { network.processor = &processor; }
 
-    void sendParameterAndState (juce::String, float) override {}
-    juce::String getDeviceSerialNumber() override { return {}; }
-    void setHidDeviceSerialNumber (juce::String) override {}
-    juce::String getDeviceName() override { return {}; }
     FirmwareVersion getFirmwareVersion() override { return {}; }
-    void restoreNetworkConnection (const juce::String&) override {}
     CommandProcessor& getControl() override { return processor; }
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return usb; }
     bool isHidOpen() override { return hidOpen; }
-    void getVelmoraHidDevices() override { ++refreshes; }
-    void restorePulledState() override {}
     HardwareParameters* getHardwareParameters() override { return &hardwareParameters; }
-    void run() override {}
-    void handleAsyncUpdate() override {}
 
     // The records queued since the last call, as "type[:text]" words, and empties the queue.
     std::vector<std::string> takeRecords()
@@ -92,5 +83,4 @@ struct FakeRemoteControl : IRemoteControl
     HardwareParameters hardwareParameters;
     juce::StringArray usb;
     bool hidOpen = false;
-    int refreshes = 0;
 };

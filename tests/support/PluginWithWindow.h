@@ -105,9 +105,18 @@ public:
         });
     }
 
-    // Chooses a unit in the window's selector by the name it shows, as a user does.
+    // Chooses a unit in the window's selector by the name it shows, as a user does, once the
+    // selector offers it (it follows the device list on a timer of its own).
     void choose (const juce::String& shownName)
     {
+        waitForWindow ([&] (auto& e) {
+            auto& combo = e.getDeviceSelector().getDeviceCombo();
+            for (int i = 0; i < combo.getNumItems(); ++i)
+                if (combo.getItemText (i) == shownName)
+                    return true;
+            return false;
+        });
+
         inWindow ([&] (auto& e) {
             auto& combo = e.getDeviceSelector().getDeviceCombo();
             for (int i = 0; i < combo.getNumItems(); ++i)

@@ -1,4 +1,4 @@
-#include "hardware/CommandIgnorer.h"
+#include "hardware/PendingControls.h"
 #include "hardware/CommandProcessor.h"
 
 #include <gtest/gtest.h>
@@ -63,31 +63,32 @@ TEST (CommandQueue, PoppingAnEmptyQueueDoesNothing)
     EXPECT_EQ (queue.size(), 1u);
 }
 
-TEST (CommandIgnorer, SuppressesEqualValuesForTwoHundredMilliseconds)
+TEST (PendingControls, TheLatestValueWinsAndAFrontPanelReportDropsOnlyOlderValues)
 {
-    const struct { juce::int64 after; int index; int value; bool ignored; } cases[] {
-        { 100, 5, 20, true },  { 250, 5, 20, false }, { 50, 5, 21, false }, { 50, 6, 20, false },
-        { 200, 5, 20, true },  { 201, 5, 20, false },
-    };
+    PendingControls pending;
+    juce::uint8 value = 0;
+    EXPECT_FALSE (pending.take (5, value));
 
-    for (const auto& c : cases)
-    {
-        juce::int64 now = 1000;
-        CommandIgnorer ignorer ([&] { return now; });
-        ignorer.add (5, 20);
-        now += c.after;
-        EXPECT_EQ (ignorer.shouldIgnore (c.index, (juce::uint8) c.value), c.ignored) << c.after << " " << c.index << " " << c.value;
-    }
+    for (auto v : { 10, 11, 12 })
+        pending.set (5, (juce::uint8) v);
+    ASSERT_TRUE (pending.take (5, value));
+    EXPECT_EQ (value, 12);
+    EXPECT_FALSE (pending.take (5, value));
 
-    // A matching entry stays: two equal records within the time are both suppressed.
-    juce::int64 now = 0;
-    CommandIgnorer ignorer ([&] { return now; });
-    EXPECT_FALSE (ignorer.shouldIgnore (5, 20));
-    ignorer.add (5, 20);
-    now = 50;
-    EXPECT_TRUE (ignorer.shouldIgnore (5, 20));
-    now = 120;
-    EXPECT_TRUE (ignorer.shouldIgnore (5, 20));
+    // A report read after the host's value replaces it; one read before it does not.
+    pending.set (3, 30);
+    const auto reportRead = pending.now();
+    pending.set (4, 40);
+    pending.dropIfNotNewerThan (3, reportRead);
+    pending.dropIfNotNewerThan (4, reportRead);
+    EXPECT_FALSE (pending.take (3, value));
+    ASSERT_TRUE (pending.take (4, value));
+    EXPECT_EQ (value, 40);
+
+    // Indices outside the controls are ignored.
+    pending.set (35, 1);
+    pending.set (-1, 1);
+    pending.dropIfNotNewerThan (99, reportRead);
 }
 
 TEST (CommandProcessor, EachRequestAppendsOneRecord)

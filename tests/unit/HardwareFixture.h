@@ -107,7 +107,6 @@ protected:
     // Opens a unit the way the device manager does and waits for the state sent after the open.
     void open (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit)
     {
-        runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
         remote->getControl().sendOpen (juce::String (unit->identity.serialNumber));
         remote->getControl().sendState();
         ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
@@ -141,11 +140,7 @@ protected:
     std::vector<juce::uint8> currentImage()
     {
         std::vector<juce::uint8> image (78, 0);
-        runOnMessageThread ([&]
-        {
-            auto copy = processor->parameters.copyState();
-            processor->parameterGenerator.getStateFromCopy (image, copy);
-        });
+        processor->parameterGenerator.getStateImage (image, processor->parameters);
         return image;
     }
 

@@ -25,6 +25,8 @@ protected:
     std::shared_ptr<px3sim::SimulatedUsbUnit> connect (const std::string& serial)
     {
         auto unit = px3sim::VirtualHidBus::instance().plug ({ serial });
+        EXPECT_TRUE (waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); }))
+            << "the process's USB list never showed the unit";
         bool queued = false;
         runOnMessageThread ([&]
         {

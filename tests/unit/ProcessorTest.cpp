@@ -1,12 +1,15 @@
 #include "MessageThread.h"
 #include "PluginProcessor.h"
+#include "VirtualHidBus.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <thread>
 
 // ThreadSanitizer's runtime owns the global operator new, so the counting replacement below can
 // only exist in the other builds.
@@ -156,4 +159,124 @@ TEST (Processor, ProcessBlockNeverAllocates)
     }
 
     EXPECT_EQ (allocationsSeen.load(), 0);
+}
+
+//==============================================================================
+namespace
+{
+bool isStateReport (const px3sim::Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; }
+
+// An instance whose unit on the virtual bus takes a millisecond per report, open, with the
+// worker busy writing to it and its reader waiting for the unit's reports.
+struct InstanceWithPacedUnit
+{
+    explicit InstanceWithPacedUnit (const std::string& serial)
+    {
+        unit = px3sim::VirtualHidBus::instance().plug ({ serial });
+        unit->setWriteTime (std::chrono::milliseconds (1));
+        px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
+
+        // Chosen in the device list, as a user does, so that device detection keeps it open.
+        px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+        px3test::runOnMessageThread ([&]
+        {
+            processor->deviceManager.detectDevices();
+            processor->deviceManager.connectToDevice (juce::String (serial));
+        });
+        opened = unit->waitForReport (isStateReport, std::chrono::seconds (5));
+    }
+
+    ~InstanceWithPacedUnit()
+    {
+        px3test::runOnMessageThread ([this] { processor.reset(); });
+        px3sim::VirtualHidBus::instance().unplug (unit);
+    }
+
+    // What a VST3 host's audio thread does with an automation point: the value, then the listeners.
+    void automate (int change)
+    {
+        auto* p = processor->getParameters()[changeTargets[(size_t) change % changeTargets.size()]];
+        const auto value = (float) (change % 41) / 40.0f;
+        p->setValue (value);
+        p->sendValueChangedMessageToListeners (value);
+    }
+
+    static constexpr std::array<int, 4> changeTargets { 1, 5, 18, 16 }; // input gains, a band gain, an output gain
+    std::shared_ptr<px3sim::SimulatedUsbUnit> unit;
+    std::unique_ptr<AudioPluginAudioProcessor> processor;
+    bool opened = false;
+};
+} // namespace
+
+TEST (Processor, TenThousandParameterChangesOnTheAudioThreadNeverAllocate)
+{
+   #if PX3_THREAD_SANITIZER
+    GTEST_SKIP() << "allocations are counted in the builds without ThreadSanitizer";
+   #endif
+
+    InstanceWithPacedUnit instance ("PX3-ALLOC");
+    ASSERT_TRUE (instance.opened);
+
+    int counted = 0;
+    std::thread audio ([&]
+    {
+        AllocationWatch watch;
+        for (int change = 0; change < 10000; ++change)
+            instance.automate (change);
+        counted = allocationsSeen.load();
+    });
+    audio.join();
+
+    EXPECT_EQ (counted, 0);
+    EXPECT_TRUE (instance.unit->waitForReport (isStateReport, std::chrono::seconds (5))) << "the changes reached the unit";
+}
+
+TEST (Processor, AParameterChangeOnTheAudioThreadNeverWaitsForTheWorkerOrTheMessageThread)
+{
+    // Run under ThreadSanitizer, this also shows that the hand-over from the audio thread to the
+    // worker, and from the worker's reader, is free of data races.
+    InstanceWithPacedUnit instance ("PX3-NOWAIT");
+    ASSERT_TRUE (instance.opened);
+
+    // The worker stuck in the middle of writing a report, its reader waiting in a read, and the
+    // message thread busy: whatever any of them holds stays held.
+    juce::WaitableEvent writing, releaseWrite, parked, releaseMessageThread;
+    instance.unit->setWriteObserver ([&] (const px3sim::Bytes& r)
+    {
+        if (isStateReport (r))
+        {
+            writing.signal();
+            releaseWrite.wait (20000);
+        }
+    });
+    instance.automate (0);
+    ASSERT_TRUE (writing.wait (5000));
+    juce::MessageManager::callAsync ([&] { parked.signal(); releaseMessageThread.wait (20000); });
+    ASSERT_TRUE (parked.wait (5000));
+    instance.unit->sendFrontPanelChange (3, 30);
+
+    std::atomic<bool> finished { false };
+    std::thread audio ([&]
+    {
+        for (int change = 1; change <= 10000; ++change)
+            instance.automate (change);
+        finished = true;
+    });
+
+    // Generous: the point is that it finishes while everything else is held, not how fast.
+    const auto done = px3test::waitUntil ([&] { return finished.load(); }, std::chrono::seconds (15));
+    instance.unit->setWriteObserver ({});
+    releaseWrite.signal();
+    releaseMessageThread.signal();
+    audio.join();
+    EXPECT_TRUE (done) << "the audio thread waited for the worker or the message thread";
+
+    // Once released, the unit gets the latest values.
+    auto& parameters = instance.processor->getParameters();
+    EXPECT_TRUE (px3test::waitUntil ([&]
+    {
+        const auto image = instance.unit->model().image;
+        return image[6] == (int) std::lround (parameters[1]->getValue() * 40.0f)
+            && image[7] == (int) std::lround (parameters[16]->getValue() * 40.0f);
+    }));
 }

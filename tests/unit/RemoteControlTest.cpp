@@ -23,12 +23,16 @@ TEST_F (HardwareTest, ASetParameterWritesTheWholeImageWithThatOneByteChanged)
     for (size_t i = 37; i < 63; ++i)
         EXPECT_EQ (report[i], 0) << "report byte " << i;
 
-    // A record pushed directly carries its own value into the image.
+    // A record pushed directly carries its own value into the image; a value the unit holds
+    // already is not sent again.
     unit->clearWrittenReports();
     remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 20.0f, {} });
+    remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 25.0f, {} });
     ASSERT_TRUE (unit->waitForReport (isStateReport, 5s, &report));
-    EXPECT_EQ (report[5 + 2], 20);
+    EXPECT_EQ (report[5 + 2], 25);
     EXPECT_EQ (unit->model().image[23], 23);
+    sync (unit);
+    EXPECT_EQ (unit->writtenReports().size(), 2u) << "one state report, then the sync";
 }
 
 TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
@@ -210,8 +214,9 @@ TEST_F (HardwareTest, AnOpenForAnAbsentSerialLeavesTheOpenUnitOpen)
 {
     EXPECT_TRUE (remote->getUsbDevices().isEmpty());
 
+    // The list is enumerated for the whole process on a thread of its own.
     auto unit = plug ("PX3-0001");
-    EXPECT_EQ (remote->getUsbDevices(), juce::StringArray ("PX3-0001"));
+    EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices() == juce::StringArray ("PX3-0001"); }));
     open (unit);
 
     remote->getControl().sendOpen ("NOT-THERE");
@@ -252,7 +257,7 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
     std::this_thread::sleep_for (50ms); // the worker polls the dead handle meanwhile
 
     EXPECT_TRUE (remote->isHidOpen());
-    EXPECT_TRUE (remote->getUsbDevices().isEmpty());
+    EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices().isEmpty(); }));
     EXPECT_TRUE (unit->writtenReports().empty());
 
     remote->getControl().sendClose();
@@ -288,7 +293,6 @@ TEST_F (HardwareTest, TheEngineStopsWithinItsWaitInEverySituation)
         silent.push_back (plug ("PX3-MUTE", productId));
         silent.back()->setSilent (true);
     }
-    runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
     remote->getControl().sendOpen ("PX3-MUTE");
     ASSERT_TRUE (silent.front()->waitForReport ([] (const Bytes& r) { return r.size() == 3 && r[1] == 0xFF; }, 5s));
     EXPECT_LT (timeDestruction(), 1000ms);
@@ -304,20 +308,19 @@ TEST_F (HardwareTest, RefreshingTheDeviceListWhileTheWorkerOpensIsSafe)
 {
     auto a = plug ("PX3-A");
     auto b = plug ("PX3-B");
-    runOnMessageThread ([this] { remote->getVelmoraHidDevices(); });
-
     std::atomic<bool> done { false };
     std::thread refresher ([&]
     {
         while (! done)
         {
-            remote->getVelmoraHidDevices();
+            remote->getUsbDevices();
             remote->isHidOpen();
             remote->getDeviceSerialNumber();
         }
     });
 
-    for (int i = 0; i < 50; ++i)
+    // Each close waits for the unit's reader to come out of its read (at most 100 ms).
+    for (int i = 0; i < 20; ++i)
     {
         remote->getControl().sendOpen (i % 2 == 0 ? "PX3-A" : "PX3-B");
         remote->getControl().sendState();

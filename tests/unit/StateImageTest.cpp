@@ -12,8 +12,7 @@ TEST (StateImage, DefaultsGiveTheirHardwareValuesAndTheRestStaysZero)
     runOnMessageThread ([&] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
 
     std::vector<juce::uint8> image (78, 0);
-    auto copy = processor->parameters.copyState();
-    processor->parameterGenerator.getStateFromCopy (image, copy);
+    processor->parameterGenerator.getStateImage (image, processor->parameters);
 
     const juce::uint8 channel[17] { 20, 20, 20, 20, 20, 20, 20, 20, 0, 40, 40, 0, 40, 40, 40, 0, 0 };
     for (int i = 0; i < 17; ++i)
@@ -40,18 +39,14 @@ TEST (StateImage, RestoringSetsTheParametersAndSkipsBytesOutsideTheirRange)
     };
 
     std::vector<juce::uint8> image (62, 0);
-    {
-        auto copy = parameters.copyState();
-        processor->parameterGenerator.getStateFromCopy (image, copy);
-    }
+    processor->parameterGenerator.getStateImage (image, parameters);
     image[3] = 24;   // gain_lo_left +2 dB
     image[0] = 41;   // past the low frequency table
     image[7] = 200;  // no gain has this value
     image[10] = 0;   // in_button_left off
     image[34] = 7;   // no such mode
 
-    processor->parameterGenerator.restoreHardwareState (image, parameters); // from this (non-message) thread
-    drainMessageThread();
+    runOnMessageThread ([&] { processor->parameterGenerator.restoreHardwareState (image, parameters); });
 
     EXPECT_FLOAT_EQ (value ("gain_lo_left"), 2.0f);
     EXPECT_FLOAT_EQ (value ("lo_left"), 100.0f);

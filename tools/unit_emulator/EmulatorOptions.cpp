@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -16,14 +17,19 @@ void printUsage (const char* program)
     std::fprintf (stderr,
         "usage: %s --serial SERIAL [--address IPV4] [--version MAJOR.MINOR.PATCH]\n"
         "          [--image HEX] [--answer full|short|none] [--no-mdns]\n"
+        "          [--loss FRACTION] [--seed N]\n"
         "Plays one Pellaro PX3 on the network: answers mDNS queries for _velmora._udp.local.\n"
         "as Pellaro-PX3-SERIAL and the unit's protocol on UDP port 5000 of ADDRESS.\n"
+        "--loss drops that fraction of the control and state datagrams in each direction, as a\n"
+        "busy or wireless LAN does (the handshake and version messages always arrive); --seed\n"
+        "chooses which, so that a run can be repeated.\n"
         "Commands on standard input:\n"
         "  set INDEX VALUE   move a front-panel control (sent to the connected plug-in)\n"
         "  leave             tell the connected plug-in that the unit goes away (0x27 0x02)\n"
         "  print             print the unit's image\n"
         "  quit              end (so does the end of input)\n"
-        "One line on standard output per datagram received.\n", program);
+        "One line on standard output per datagram received (\"lost\" instead of \"datagram\"\n"
+        "for one dropped on the way in).\n", program);
 }
 
 std::optional<Bytes> parseHex (const std::string& text)
@@ -93,6 +99,18 @@ std::optional<EmulatorOptions> parseOptions (int argc, char** argv)
             options.answer = value == "short" ? HandshakeAnswer::shortAnswer
                            : value == "none"  ? HandshakeAnswer::none
                                               : HandshakeAnswer::full;
+        }
+        else if (option == "--loss" && hasValue)
+        {
+            char* end = nullptr;
+            options.loss = std::strtod (value.c_str(), &end);
+            ok = end != value.c_str() && *end == 0 && options.loss >= 0.0 && options.loss <= 1.0;
+        }
+        else if (option == "--seed" && hasValue)
+        {
+            char* end = nullptr;
+            options.seed = (unsigned) std::strtoul (value.c_str(), &end, 10);
+            ok = end != value.c_str() && *end == 0;
         }
         else if (option == "--no-mdns")
         {

@@ -18,6 +18,8 @@ struct EmulatorOptions
     std::optional<Bytes> image;        // initial image bytes, from byte 0
     HandshakeAnswer answer = HandshakeAnswer::full;
     bool announce = true;              // answer mDNS queries
+    double loss = 0.0;                 // fraction of control and state datagrams lost, each way
+    unsigned seed = 1;                 // of the losses, so that a run can be repeated
 };
 
 // Parses the command line; on an error or --help prints usage to stderr and returns nothing.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -49,7 +50,7 @@ void say (const std::string& line)
 class NetworkUnit
 {
 public:
-    NetworkUnit (const EmulatorOptions& options, const in_addr& address) : settings (options)
+    NetworkUnit (const EmulatorOptions& options, const in_addr& address) : settings (options), losses (options.seed)
     {
         model.firmware = options.version;
         if (options.image.has_value())
@@ -85,6 +86,12 @@ public:
         const auto received = ::recvfrom (fd, buffer, sizeof (buffer), 0, reinterpret_cast<sockaddr*> (&sender), &senderLength);
         if (received <= 0)
             return;
+
+        if (isLost (buffer, (std::size_t) received))
+        {
+            say ("lost " + describe (sender) + " " + hex (buffer, (std::size_t) received));
+            return;
+        }
 
         say ("datagram " + describe (sender) + " " + hex (buffer, (std::size_t) received));
 
@@ -129,8 +136,24 @@ private:
             return;
         }
 
+        if (isLost (datagram.data(), datagram.size()))
+        {
+            say ("lost on the way out " + hex (datagram.data(), datagram.size()));
+            return;
+        }
+
         sendTo (*peer, datagram);
         say ("sent " + describe (*peer) + " " + hex (datagram.data(), datagram.size()));
+    }
+
+    // Whether the LAN loses this datagram. Control messages (0x27 ...) always arrive, so that the
+    // connection itself never depends on chance.
+    bool isLost (const std::uint8_t* data, std::size_t size)
+    {
+        if (settings.loss <= 0.0 || (size > 0 && data[0] == UnitModel::controlMarker))
+            return false;
+
+        return std::uniform_real_distribution<double> (0.0, 1.0) (losses) < settings.loss;
     }
 
     void sendTo (const sockaddr_in& destination, const Bytes& datagram)
@@ -142,6 +165,7 @@ private:
     const EmulatorOptions& settings;
     UnitModel model;
     std::optional<sockaddr_in> peer; // the plug-in that last asked to connect
+    std::mt19937 losses;
     int fd = -1;
 };
 

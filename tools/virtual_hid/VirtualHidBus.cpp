@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <thread>
 
 namespace px3sim
 {
@@ -31,6 +32,12 @@ void SimulatedUsbUnit::unplug()
         unplugged = true;
     }
     changed.notify_all();
+}
+
+void SimulatedUsbUnit::setWriteTime (std::chrono::microseconds time)
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    writeTime = time;
 }
 
 bool SimulatedUsbUnit::isUnplugged() const
@@ -67,6 +74,12 @@ void SimulatedUsbUnit::clearWrittenReports()
 {
     std::lock_guard<std::mutex> lock (mutex);
     written.clear();
+}
+
+std::chrono::steady_clock::time_point SimulatedUsbUnit::lastWriteTime() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return lastWrite;
 }
 
 bool SimulatedUsbUnit::waitForReport (const std::function<bool (const Bytes&)>& predicate,
@@ -133,14 +146,21 @@ void SimulatedUsbUnit::close()
 int SimulatedUsbUnit::write (const std::uint8_t* data, std::size_t length)
 {
     Bytes report (data, data + length);
+    std::lock_guard<std::mutex> oneAtATime (writing);
 
     std::function<void (const Bytes&)> observer;
+    std::chrono::microseconds takes {};
     {
         std::lock_guard<std::mutex> lock (mutex);
         if (unplugged)
             return -1;
         observer = writeObserver;
+        takes = writeTime;
     }
+
+    // The transfer itself; reads go on meanwhile.
+    if (takes.count() > 0)
+        std::this_thread::sleep_for (takes);
 
     // Before the unit answers, so that an observer can make the unit say something first.
     if (observer)
@@ -149,6 +169,7 @@ int SimulatedUsbUnit::write (const std::uint8_t* data, std::size_t length)
     {
         std::lock_guard<std::mutex> lock (mutex);
         written.push_back (report);
+        lastWrite = std::chrono::steady_clock::now();
         auto answers = unitModel.receiveUsbReport (data, length);
         if (! silent)
             for (auto& answer : answers)

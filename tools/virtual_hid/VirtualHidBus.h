@@ -38,6 +38,11 @@ public:
     void unplug();                // open handles keep existing, but reads and writes fail
     bool isUnplugged() const;
 
+    // How long the unit takes to accept one output report. A real full-speed unit takes about a
+    // millisecond a report, and hidraw writes are synchronous: hid_write returns only once the
+    // unit has the report, and the unit takes one report at a time. Zero (the default) answers at once.
+    void setWriteTime (std::chrono::microseconds time);
+
     // The unit speaking.
     void sendFrontPanelChange (std::uint8_t index, std::uint8_t value);
     void sendInputReport (Bytes report);
@@ -45,6 +50,8 @@ public:
     // What the unit received and holds.
     std::vector<Bytes> writtenReports() const;
     void clearWrittenReports();
+    // When the unit last took in a report (the epoch of the steady clock before the first).
+    std::chrono::steady_clock::time_point lastWriteTime() const;
     // Waits until some received report satisfies the predicate; returns the first such report.
     bool waitForReport (const std::function<bool (const Bytes&)>& predicate, std::chrono::milliseconds timeout,
                         Bytes* found = nullptr) const;
@@ -65,6 +72,9 @@ public:
 private:
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
+    std::mutex writing; // one report at a time, as the unit's endpoint takes them
+    std::chrono::microseconds writeTime { 0 };
+    std::chrono::steady_clock::time_point lastWrite;
     UnitModel unitModel;
     std::deque<Bytes> inputReports;
     std::vector<Bytes> written;
