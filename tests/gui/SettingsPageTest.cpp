@@ -285,7 +285,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
         EXPECT_EQ (records[0].index, 37);
         EXPECT_FLOAT_EQ (records[0].value, 127.0f);
         EXPECT_FLOAT_EQ (records[1].value, 2.0f);
-        EXPECT_GE (records[2].value, 254.0f); // 100 % is the unit's full brightness
+        EXPECT_FLOAT_EQ (records[2].value, 255.0f); // 100 % is the unit's full brightness
 
         w.remote.clearRecords();
         panel.restore().triggerClick();
