@@ -57,6 +57,11 @@ TEST (SettingsPage, NetworkSwitchAsksBeforeChangingAnything)
     auto& tab = w.editor->getSettingsTab();
     settingsFile().deleteFile();
 
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (tab.getEnableNetworkButton().getName(), "enable network");
+        EXPECT_EQ (tab.getEnableNetworkButton().getButtonText(), "Enable Network");
+    });
+
     // "No" to enabling: the switch goes back, nothing written or started.
     px3test::runOnMessageThread ([&] { tab.getEnableNetworkButton().triggerClick(); });
     auto shown = answerAlert ("No");
