@@ -1,5 +1,5 @@
-# JUCE compiled once more, as a plug-in host with VST3 hosting on, for the programs that load the
-# built bundle like a DAW does (host tests and benchmarks). It never contains the plug-in's code.
+# JUCE compiled once more, as a plug-in host with VST3 and LV2 hosting on, for the programs that load
+# the built bundles like a DAW does (host tests and benchmarks). It never contains the plug-in's code.
 set(PX3_HOSTING_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
                         juce_gui_extra juce_audio_basics juce_audio_processors)
 
@@ -8,6 +8,7 @@ set_target_properties(PX3HostingJuce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 set(_px3_hosting_definitions
     JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
     JUCE_STANDALONE_APPLICATION=1
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_WEB_BROWSER=0
