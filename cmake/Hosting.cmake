@@ -27,3 +27,13 @@ target_include_directories(PX3HostingJuce PUBLIC
     "${JUCE_MODULES_DIR}"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 target_link_libraries(PX3HostingJuce PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+# UBSan's function check reports calls through a function pointer whose type differs from the
+# function's own, and JUCE's LV2 hosting makes such calls by design: serd's reader calls sord's sinks
+# through pointer types with a void* handle (serd/src/n3.c:1471 to sord/src/syntax.c:55), and the
+# host calls the plug-in's lv2ui_descriptor, which returns a const pointer, through a non-const
+# type (juce_LV2PluginFormat.cpp:2341). This library is JUCE's own code, not the plug-in's; it is
+# built without that one check so that the host tests reach the bundle.
+if(PX3_SANITIZERS MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(PX3HostingJuce PRIVATE -fno-sanitize=function)
+endif()
