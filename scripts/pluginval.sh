@@ -7,7 +7,8 @@
 # folder outside it; without that folder this step says so and is skipped. It loads the plug-in
 # into its own process, so every run gets a temporary HOME and XDG folders (the user's settings are
 # never read or written, and network discovery stays off as it is by default) and, where the
-# system allows it, a network namespace of its own. Any failure pluginval reports fails the script.
+# system allows it, a network namespace of its own. Any failure pluginval reports fails the script;
+# only a run that dies inside pluginval's own message-manager lock is run once more (see below).
 #
 #   bash scripts/pluginval.sh [build folder]      (default: build)
 set -euo pipefail
@@ -29,6 +30,7 @@ pluginval=$(bash "$tools/build.sh" | tail -n 1)
 
 logs=$build/pluginval
 mkdir -p "$logs"
+rm -f "$logs"/seed-*.log
 homes=$(mktemp -d)
 trap 'rm -rf "$homes"' EXIT
 
@@ -37,29 +39,51 @@ if unshare --net true 2>/dev/null; then
     isolated=(unshare --net)
 fi
 
-failed=0
-for i in "${!seeds[@]}"; do
-    seed=${seeds[$i]}
-    options=(--strictness-level 10 --randomise --random-seed "$seed" --timeout-ms 60000)
-    if [ "$i" -eq 0 ]; then
-        display=(xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp")
-        runs="with window tests under Xvfb"
-    else
-        display=()
-        options+=(--skip-gui-tests)
-        runs="window tests skipped"
-    fi
-
+# One validation run of a seed into a log; prints nothing. Sets status and seconds.
+validate() {
+    local seed=$1 log=$2; shift 2
+    local home started
     home=$(mktemp -d "$homes/home.XXXXXX")
-    log=$logs/seed-$seed.log
     started=$(date +%s%N)
     status=0
     env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
-        timeout 900 "${isolated[@]}" "${display[@]}" "$pluginval" "${options[@]}" --validate "$bundle" \
-        > "$log" 2>&1 || status=$?
+        timeout 900 "${isolated[@]}" "$@" "$pluginval" --strictness-level 10 --randomise --random-seed "$seed" \
+        --timeout-ms 60000 "${options[@]}" --validate "$bundle" > "$log" 2>&1 || status=$?
     seconds=$(( ($(date +%s%N) - started) / 100000000 ))
     seconds="$((seconds / 10)).$((seconds % 10))"
+}
+
+# pluginval's VST3 hosting takes JUCE 7.0.5's MessageManagerLock for every parameter text that its
+# tests ask for from their own thread, and that lock's hand-over can corrupt or hang the lock when
+# one thread takes it back to back (in a core dump of such a run, pluginval's test thread and its
+# message thread are inside MessageManager::Lock while the plug-in's threads sit idle). About one
+# run in two or three hundred ends that way: in a glibc mutex assertion or pluginval's timeout, with no
+# test failure reported. Such a run is shown and run once more; a test failure never is.
+diedInHostLock() {
+    ! grep -q '^!!! ' "$1" && grep -qE '(pthread_mutex_lock|tpp)\.c:[0-9]+: .*Assertion|^\*\*\* FAILED: Timeout after' "$1"
+}
+
+failed=0
+for i in "${!seeds[@]}"; do
+    seed=${seeds[$i]}
+    if [ "$i" -eq 0 ]; then
+        display=(xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp")
+        options=()
+        runs="with window tests under Xvfb"
+    else
+        display=()
+        options=(--skip-gui-tests)
+        runs="window tests skipped"
+    fi
+
+    log=$logs/seed-$seed.log
+    validate "$seed" "$log" "${display[@]}"
+    if [ "$status" -ne 0 ] && diedInHostLock "$log"; then
+        mv "$log" "$logs/seed-$seed.first.log"
+        echo "pluginval seed $seed ($runs): run again after pluginval's own lock failed: $(grep -E 'Assertion|Timeout after' "$logs/seed-$seed.first.log" | head -n 1)"
+        validate "$seed" "$log" "${display[@]}"
+    fi
 
     groups=$(grep -c '^Starting tests in: ' "$log" || true)
     failures=$(grep -c '^!!! ' "$log" || true)
@@ -67,7 +91,7 @@ for i in "${!seeds[@]}"; do
         echo "pluginval seed $seed ($runs): passed, $groups test groups, no failure, ${seconds} s"
     else
         echo "pluginval seed $seed ($runs): FAILED (exit code $status, $failures failures, ${seconds} s); log: $log"
-        grep -E '^(!!! |FAILED!!|\*\*\* FAILED)' "$log" || tail -n 20 "$log"
+        grep -E '^(!!! |FAILED!!|\*\*\* FAILED)|Assertion' "$log" || tail -n 20 "$log"
         failed=1
     fi
 done
