@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plug-in, installs the VST3 bundle into ~/.vst3 (where Linux hosts look for it) and
-# starts the standalone app.
+# Builds the plug-in, installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2 (where
+# Linux hosts look for them) and starts the standalone app.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,14 +9,17 @@ cd "$root"
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)" --target PellaroPX3Control_VST3 PellaroPX3Control_Standalone
+cmake --build build -j"$(nproc)" --target PellaroPX3Control_VST3 PellaroPX3Control_LV2 PellaroPX3Control_Standalone
 
 artefacts=build/PellaroPX3Control_artefacts/Release
-bundle="Pellaro PX3 Control.vst3"
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/$bundle"
-cp -R "$artefacts/VST3/$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/$bundle"
+for format in VST3 LV2; do
+    folder="$HOME/.${format,,}"
+    bundle="Pellaro PX3 Control.${format,,}"
+    mkdir -p "$folder"
+    rm -rf "${folder:?}/$bundle"
+    cp -R "$artefacts/$format/$bundle" "$folder/"
+    echo "Installed $folder/$bundle"
+done
 
 app="$artefacts/Standalone/Pellaro PX3 Control"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

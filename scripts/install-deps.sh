@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # GUI tests, network tests
   xvfb xauth iproute2 python3 python3-zeroconf
+  # LV2 tests
+  lilv-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, three times over:
-#   build/       optimised (gcc): unit, host and GUI tests; also builds the benchmarks
+#   build/       optimised (gcc): unit, host and GUI tests, then pluginval on the VST3 bundle
+#                (scripts/pluginval.sh); also builds the benchmarks
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (clang): the same tests, then each
 #                fuzz target for a short bounded run
 #   build-tsan/  ThreadSanitizer (clang): the same tests
@@ -36,6 +37,7 @@ sanitizer_compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 build build -DCMAKE_BUILD_TYPE=Release
 run_tests build
+bash scripts/pluginval.sh build
 
 build build-asan -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compilers[@]}" \
     -DPX3_SANITIZERS=address,undefined -DPX3_BUILD_FUZZERS=ON -DPX3_BUILD_BENCHMARKS=OFF

@@ -7,10 +7,10 @@ AudioParameter::AudioParameter (juce::String nameToUse, juce::ParameterID id, ju
 {
 }
 
-std::unique_ptr<juce::AudioParameterBool> AudioParameter::createJuceAudioParameter (bool defaultValue)
+std::unique_ptr<SwitchParameter> AudioParameter::createJuceAudioParameter (bool defaultValue)
 {
     installConverter (std::make_unique<NormalizedConverter> (juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f, 40.0f));
-    return std::make_unique<LifetimeTracked<juce::AudioParameterBool>> (parameterId, name, defaultValue);
+    return std::make_unique<SwitchParameter> (parameterId, name, defaultValue);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> AudioParameter::createJuceAudioParameter (float, juce::NormalisableRange<float> range)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterConverters.h"
+#include "SteppedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +19,7 @@ struct AudioParameter
     AudioParameter& operator= (AudioParameter&&) = default;
 
     // Create the host parameter and install the matching converter.
-    std::unique_ptr<juce::AudioParameterBool> createJuceAudioParameter (bool defaultValue);
+    std::unique_ptr<SwitchParameter> createJuceAudioParameter (bool defaultValue);
     std::unique_ptr<juce::AudioParameterFloat> createJuceAudioParameter (float, juce::NormalisableRange<float> range);
 
     // The converter is installed once, while the shared map is being built; later instances find

@@ -2,6 +2,7 @@
 
 #include "ParameterLifetime.h"
 #include "ParameterManager.h"
+#include "SteppedParameters.h"
 
 #include <mutex>
 

@@ -27,12 +27,3 @@ class LifetimeTracked : public JuceParameter, public ParameterLifetime
 public:
     using JuceParameter::JuceParameter;
 };
-
-// The channel mode decides what the unit's panel shows and how it routes; hosts must not automate it.
-class NonAutomatableAudioParameterChoice : public juce::AudioParameterChoice, public ParameterLifetime
-{
-public:
-    using juce::AudioParameterChoice::AudioParameterChoice;
-
-    bool isAutomatable() const override { return false; }
-};

@@ -45,6 +45,7 @@ void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterI
 void AudioPluginAudioProcessor::timerCallback()
 {
     deviceManager.detectDevices();
+    stepReporter.report();
 }
 
 const juce::String AudioPluginAudioProcessor::getName() const { return "Pellaro PX3 Control"; }
@@ -84,6 +85,8 @@ void AudioPluginAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    stepReporter.reportBeforeSaving();
+
     // A project saved right after a restore names the restored unit, even before the message
     // thread has handed it to the device manager.
     if (const auto pending = deviceRestore.pending())

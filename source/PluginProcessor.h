@@ -3,6 +3,7 @@
 #include "DeviceRestore.h"
 #include "ParameterGenerator.h"
 #include "PluginState.h"
+#include "StepReporter.h"
 #include "devices/DeviceManager.h"
 #include "hardware/RemoteControl.h"
 
@@ -43,7 +44,7 @@ public:
     // the right channel follows the left inside the plug-in and is not sent.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Device detection, once a second on the message thread.
+    // Device detection and the steps owed to the host, once a second on the message thread.
     void timerCallback() override;
 
     static constexpr int deviceDetectionIntervalMs = 1000;
@@ -57,6 +58,8 @@ public:
     PluginState pluginState;
 
 private:
+    StepReporter stepReporter { *this };
+
     // The unit of a restored project, handed to the device manager on the message thread.
     DeviceRestore deviceRestore { deviceManager };
 

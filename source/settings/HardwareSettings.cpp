@@ -90,7 +90,7 @@ void HardwareSettings::readHardwareParameters()
         unitBrightness = parameters->brightness;
     }
 
-    brightness.slider.setValue (unitBrightness / brightnessScale, juce::dontSendNotification);
+    brightness.slider.setValue (percentOf (unitBrightness), juce::dontSendNotification);
     customNameEditor.setText ({}, true);
 }
 
@@ -124,7 +124,7 @@ void HardwareSettings::setUnitControlsVisible (bool visible)
 void HardwareSettings::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &brightness.slider)
-        commandProcessor.sendBrightness (slider->getValue() * brightnessScale);
+        commandProcessor.sendBrightness (unitBrightnessOf (slider->getValue()));
 }
 
 void HardwareSettings::buttonClicked (juce::Button* button)

@@ -36,7 +36,11 @@ public:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
 
-    static constexpr double brightnessScale = 2.55; // unit brightness 0..255 per slider percent
+    // The unit's brightness runs from 0 to 255, the slider's from 1 to 100 %. Multiplying before
+    // dividing keeps whole percentages exact, so that 100 % is the unit's full 255 (through 2.55,
+    // 100 % comes to 254.999...).
+    static double unitBrightnessOf (double percent) { return percent * 255.0 / 100.0; }
+    static double percentOf (int unitBrightness) { return unitBrightness * 100.0 / 255.0; }
 
 private:
     friend struct HardwareSettingsProbe; // tests reach the controls

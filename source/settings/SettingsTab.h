@@ -39,7 +39,7 @@ private:
     NetworkControl* networkControl;
     PluginState& pluginState;
     NetworkSettings networkSettings;
-    juce::ToggleButton enableNetworkButton { "Enable Network" };
+    juce::ToggleButton enableNetworkButton { "enable network" };
     juce::Label versionLabel { "version" };
     juce::Label hostComputerLabel { "host computer", "Host Computer" };
     AlertBoxes alerts;

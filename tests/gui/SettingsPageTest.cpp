@@ -57,6 +57,11 @@ TEST (SettingsPage, NetworkSwitchAsksBeforeChangingAnything)
     auto& tab = w.editor->getSettingsTab();
     settingsFile().deleteFile();
 
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (tab.getEnableNetworkButton().getName(), "enable network");
+        EXPECT_EQ (tab.getEnableNetworkButton().getButtonText(), "Enable Network");
+    });
+
     // "No" to enabling: the switch goes back, nothing written or started.
     px3test::runOnMessageThread ([&] { tab.getEnableNetworkButton().triggerClick(); });
     auto shown = answerAlert ("No");
@@ -285,7 +290,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
         EXPECT_EQ (records[0].index, 37);
         EXPECT_FLOAT_EQ (records[0].value, 127.0f);
         EXPECT_FLOAT_EQ (records[1].value, 2.0f);
-        EXPECT_GE (records[2].value, 254.0f); // 100 % is the unit's full brightness
+        EXPECT_FLOAT_EQ (records[2].value, 255.0f); // 100 % is the unit's full brightness
 
         w.remote.clearRecords();
         panel.restore().triggerClick();

@@ -9,6 +9,42 @@ juce::File settingsFile()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Velmora_Audio/Pellaro_PX3_Control/settings.xml");
 }
+
+// The plug-in's own state block, as every format carries it: default parameters and a unit.
+juce::MemoryBlock pluginBlockNaming (const juce::String& deviceName, bool autoConnect)
+{
+    juce::XmlElement state ("VadedureViridizav");
+    auto* device = state.createNewChildElement ("DEVICE");
+    device->setAttribute ("device_name", deviceName);
+    device->setAttribute ("auto_connect", autoConnect ? "on" : "off");
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+std::pair<juce::String, juce::String> deviceNamedIn (const juce::MemoryBlock& pluginBlock)
+{
+    const auto state = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+    const auto* device = state != nullptr ? state->getChildByName ("DEVICE") : nullptr;
+    if (device == nullptr)
+        return {};
+
+    return { device->getStringAttribute ("device_name"), device->getStringAttribute ("auto_connect") };
+}
+
+// JUCE's LV2 wrapper keeps the block as one base64 string property of the LV2 state.
+const juce::String lv2BlockProperty = juce::String (PX3_LV2_URI) + ":StateString> \"";
+
+juce::Range<int> lv2BlockIn (const juce::String& lv2State)
+{
+    const auto start = lv2State.indexOf (lv2BlockProperty);
+    if (start < 0)
+        return {};
+
+    const auto begin = start + lv2BlockProperty.length();
+    return { begin, juce::jmax (begin, lv2State.indexOfChar (begin, '"')) };
+}
 } // namespace
 
 void writeSettings (bool discoveryOn)
@@ -26,17 +62,9 @@ void removeSettings()
 
 juce::MemoryBlock projectNaming (const juce::String& deviceName, bool autoConnect)
 {
-    juce::XmlElement state ("VadedureViridizav");
-    auto* device = state.createNewChildElement ("DEVICE");
-    device->setAttribute ("device_name", deviceName);
-    device->setAttribute ("auto_connect", autoConnect ? "on" : "off");
-
-    juce::MemoryBlock pluginBlock;
-    juce::AudioProcessor::copyXmlToBinary (state, pluginBlock);
-
     // JUCE's VST3 hosting keeps the component's stream as base64 text.
     juce::XmlElement project ("VST3PluginState");
-    project.createNewChildElement ("IComponent")->addTextElement (pluginBlock.toBase64Encoding());
+    project.createNewChildElement ("IComponent")->addTextElement (pluginBlockNaming (deviceName, autoConnect).toBase64Encoding());
 
     juce::MemoryBlock out;
     juce::AudioProcessor::copyXmlToBinary (project, out);
@@ -54,12 +82,28 @@ std::pair<juce::String, juce::String> savedDevice (juce::AudioPluginInstance& in
 
     juce::MemoryBlock pluginBlock;
     pluginBlock.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
-    const auto state = juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
-    const auto* device = state != nullptr ? state->getChildByName ("DEVICE") : nullptr;
-    if (device == nullptr)
-        return {};
+    return deviceNamedIn (pluginBlock);
+}
 
-    return { device->getStringAttribute ("device_name"), device->getStringAttribute ("auto_connect") };
+juce::MemoryBlock lv2ProjectNaming (juce::AudioPluginInstance& instance, const juce::String& deviceName, bool autoConnect)
+{
+    juce::MemoryBlock own;
+    px3test::runOnMessageThread ([&] { instance.getStateInformation (own); });
+
+    auto text = own.toString();
+    const auto block = lv2BlockIn (text);
+    EXPECT_FALSE (block.isEmpty()) << text;
+    text = text.replaceSection (block.getStart(), block.getLength(), pluginBlockNaming (deviceName, autoConnect).toBase64Encoding());
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& lv2State)
+{
+    const auto text = lv2State.toString();
+    const auto block = lv2BlockIn (text);
+    juce::MemoryBlock pluginBlock;
+    pluginBlock.fromBase64Encoding (text.substring (block.getStart(), block.getEnd()));
+    return juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
 }
 
 void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& project)

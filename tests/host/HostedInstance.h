@@ -22,6 +22,12 @@ juce::MemoryBlock projectNaming (const juce::String& deviceName, bool autoConnec
 // What the instance's saved project names: { device_name, auto_connect }.
 std::pair<juce::String, juce::String> savedDevice (juce::AudioPluginInstance& instance);
 
+// The same for an LV2 instance, whose host keeps the plug-in's own state inside an LV2 state: the
+// instance's LV2 state with the plug-in's replaced by one naming a unit, and the plug-in's state
+// that an LV2 state holds.
+juce::MemoryBlock lv2ProjectNaming (juce::AudioPluginInstance& instance, const juce::String& deviceName, bool autoConnect);
+std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& lv2State);
+
 // Restores a project the way a host does, on its message thread.
 void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& project);
 
@@ -29,7 +35,7 @@ void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& proj
 juce::AudioProcessorEditor* openEditor (juce::AudioPluginInstance& instance);
 void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor* editor);
 
-// Runs a few audio blocks: VST3 hosts deliver automation to the plug-in with the audio.
+// Runs a few audio blocks: VST3 and LV2 hosts deliver automation to the plug-in with the audio.
 void runAudio (juce::AudioPluginInstance& instance, int blocks = 4);
 
 // Every value change the host sees from the instance, with whether a gesture was open.

@@ -39,4 +39,35 @@ Instance load (double sampleRate, int blockSize)
 
     return instance;
 }
+
+juce::File lv2Bundle()
+{
+    return juce::File (PX3_LV2_BINARY).getParentDirectory();
+}
+
+Instance loadLv2 (double sampleRate, int blockSize)
+{
+    Instance instance;
+
+    px3test::runOnMessageThread ([&]
+    {
+        juce::LV2PluginFormat format;
+        format.searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, PX3_LV2_URI);
+        if (types.size() != 1)
+            return;
+
+        juce::String error;
+        auto created = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        instance.reset (created.release());
+
+        if (instance != nullptr)
+            instance->prepareToPlay (sampleRate, blockSize);
+    });
+
+    return instance;
+}
 } // namespace px3host

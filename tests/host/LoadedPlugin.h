@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-// Loads the built bundle through JUCE's VST3 hosting. Instances are created and deleted on the
-// message thread, as a host does; the test thread plays the audio thread.
+// Loads the built bundles through JUCE's VST3 and LV2 hosting. Instances are created and deleted on
+// the message thread, as a host does; the test thread plays the audio thread.
 namespace px3host
 {
 juce::File bundle();
@@ -35,4 +35,8 @@ struct InstanceDeleter
 using Instance = std::unique_ptr<juce::AudioPluginInstance, InstanceDeleter>;
 
 Instance load (double sampleRate = 48000.0, int blockSize = 512);
+
+// The LV2 bundle, found in the build's bundle folder only (never the user's ~/.lv2).
+juce::File lv2Bundle();
+Instance loadLv2 (double sampleRate = 48000.0, int blockSize = 512);
 } // namespace px3host

@@ -1,3 +1,4 @@
+#include "HostedInstance.h"
 #include "LoadedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +305,54 @@ TEST (PluginHost, HostileValuesAndTextsNeverCrashIt)
     const auto input = buffer;
     plugin->processBlock (buffer, midi);
     expectBitExact (buffer, input, 2);
+}
+
+TEST (PluginHost, SwitchesAndTheModeHoldTheirStepsSoWhatAHostReadsIsWhatItsProjectRestores)
+{
+    auto plugin = px3host::load();
+    ASSERT_NE (plugin, nullptr);
+    auto& params = plugin->getParameters();
+
+    // A host sets a value from a thread of its own, as pluginval does, and the plug-in gets it with
+    // the next audio block or, at the latest, when the host takes the state.
+    const struct { int index; float sent, step; bool withAudio; } cases[] {
+        { 0, 0.621084f, 1.0f, false }, // 1 In, the value of pluginval's report
+        { 0, 0.38f, 0.0f, true },
+        { 8, 0.4999f, 0.0f, true },    // 1 Low In
+        { 15, 0.5f, 1.0f, false },     // 1 Insert In
+        { 30, 0.7f, 1.0f, true },      // 2 Hi In
+        { 34, 0.3f, 0.5f, true },      // Mode
+        { 34, 0.8f, 1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* p = params[c.index];
+        SCOPED_TRACE (p->getName (100) + " " + juce::String (c.sent) + (c.withAudio ? " with audio" : ""));
+
+        p->setValue (c.sent);
+        if (c.withAudio)
+            px3host::runAudio (*plugin);
+
+        juce::MemoryBlock project;
+        px3test::runOnMessageThread ([&] { plugin->getStateInformation (project); });
+        EXPECT_EQ (p->getValue(), c.step) << "read before the restore";
+
+        p->setValue (c.step < 0.5f ? 1.0f : 0.0f);
+        px3host::runAudio (*plugin);
+        px3host::restore (*plugin, project);
+        EXPECT_EQ (p->getValue(), c.step) << "read after the restore";
+    }
+
+    // A change the host makes on its message thread, without saving: the host hears the step
+    // inside a gesture on the plug-in's next round (once a second).
+    px3host::ParameterWatcher watcher (*plugin);
+    px3test::runOnMessageThread ([&] { params[17]->setValue (0.45f); }); // 2 In
+    EXPECT_TRUE (px3test::waitUntil ([&] { return params[17]->getValue() == 0.0f; }));
+
+    const auto changes = watcher.changes();
+    ASSERT_FALSE (changes.empty());
+    EXPECT_EQ (changes.back().index, 17);
+    EXPECT_EQ (changes.back().value, 0.0f);
+    EXPECT_TRUE (changes.back().insideGesture);
 }

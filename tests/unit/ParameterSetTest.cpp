@@ -210,3 +210,75 @@ TEST (ParameterSet, HostileValuesAndTextsNeverCrashAndStayInRange)
         }
     }
 }
+
+TEST (ParameterSet, SwitchesReadAndShowLikeJuceSwitchesButHoldOnlyOffOrOn)
+{
+    AudioPluginAudioProcessor processor;
+    juce::AudioParameterBool juceSwitch ({ "reference", 0 }, "Reference", false);
+    const auto& reference = static_cast<const juce::AudioProcessorParameter&> (juceSwitch);
+
+    const char* texts[] { "on", "Yes", "TRUE", "off", "No", "false", "1", "0", "7", "-2", "garbage", "" };
+    const struct { float sent, held; } values[] {
+        { 0.62f, 1.0f }, { 0.38f, 0.0f }, { 0.5f, 1.0f }, { 0.4999f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f },
+        { -1.0f, 0.0f }, { 2.0f, 1.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+
+    int switches = 0;
+    for (auto* p : processor.getParameters())
+    {
+        if (! p->isBoolean())
+            continue;
+
+        SCOPED_TRACE (idOf (p));
+        ++switches;
+        EXPECT_EQ (p->getNumSteps(), reference.getNumSteps());
+        EXPECT_TRUE (p->isDiscrete());
+        EXPECT_EQ (p->getAllValueStrings(), reference.getAllValueStrings());
+        for (auto v : { 0.0f, 0.49f, 0.5f, 1.0f })
+            EXPECT_EQ (p->getText (v, 100), reference.getText (v, 100)) << v;
+        for (auto* t : texts)
+            EXPECT_EQ (p->getValueForText (t), reference.getValueForText (t)) << t;
+
+        for (const auto& v : values)
+        {
+            p->setValueNotifyingHost (v.sent);
+            EXPECT_EQ (p->getValue(), v.held) << v.sent;
+        }
+    }
+
+    EXPECT_EQ (switches, 14);
+}
+
+TEST (ParameterSet, TheModeHoldsOnlyItsThreeSteps)
+{
+    AudioPluginAudioProcessor processor;
+    auto* mode = processor.parameters.getParameter ("mode");
+
+    const struct { float sent, held; } values[] {
+        { 0.2f, 0.0f }, { 0.3f, 0.5f }, { 0.7f, 0.5f }, { 0.8f, 1.0f }, { 0.5f, 0.5f }, { -1.0f, 0.0f }, { 2.0f, 1.0f },
+    };
+
+    for (const auto& v : values)
+    {
+        mode->setValueNotifyingHost (v.sent);
+        EXPECT_EQ (mode->getValue(), v.held) << v.sent;
+    }
+}
+
+TEST (ParameterSet, ASavedProjectHoldsTheStepsTheSwitchesAndTheModeTook)
+{
+    AudioPluginAudioProcessor saved, restored;
+    const struct { const char* id; float sent, held; } cases[] {
+        { "in_button_left", 0.38f, 0.0f }, { "ins_button_right", 0.62f, 1.0f }, { "mode", 0.7f, 0.5f },
+    };
+
+    for (const auto& c : cases)
+        saved.parameters.getParameter (c.id)->setValueNotifyingHost (c.sent);
+
+    juce::MemoryBlock project;
+    saved.getStateInformation (project);
+    restored.setStateInformation (project.getData(), (int) project.getSize());
+
+    for (const auto& c : cases)
+        EXPECT_EQ (restored.parameters.getParameter (c.id)->getValue(), c.held) << c.id;
+}

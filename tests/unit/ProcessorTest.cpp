@@ -7,9 +7,14 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <random>
+#include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // ThreadSanitizer's runtime owns the global operator new, so the counting replacement below can
 // only exist in the other builds.
@@ -279,4 +284,105 @@ TEST (Processor, AParameterChangeOnTheAudioThreadNeverWaitsForTheWorkerOrTheMess
         return image[6] == (int) std::lround (parameters[1]->getValue() * 40.0f)
             && image[7] == (int) std::lround (parameters[16]->getValue() * 40.0f);
     }));
+}
+
+namespace
+{
+// What a host's side of a plug-in format hears from the processor.
+struct HostEar : juce::AudioProcessorListener
+{
+    struct Change
+    {
+        int index;
+        float value;
+        bool insideGesture;
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        changes.push_back ({ index, value, gestures.count (index) > 0 });
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        gestures.insert (index);
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        gestures.erase (index);
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<Change> take()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return std::exchange (changes, {});
+    }
+
+    std::mutex mutex;
+    std::vector<Change> changes;
+    std::multiset<int> gestures;
+};
+} // namespace
+
+TEST (Processor, AHostThatSentAValueBetweenStepsIsToldTheStepBeforeItTakesAState)
+{
+    AudioPluginAudioProcessor processor;
+    auto& params = processor.getParameters();
+    HostEar host;
+    processor.addListener (&host);
+
+    const auto onThread = [] (bool messageThread, std::function<void()> fn)
+    {
+        if (messageThread)
+            px3test::runOnMessageThread (std::move (fn));
+        else
+            fn();
+    };
+
+    const auto save = [&] (bool onMessageThread)
+    {
+        juce::MemoryBlock state;
+        onThread (onMessageThread, [&] { processor.getStateInformation (state); });
+    };
+
+    // A plug-in format delivers a host's changes on the audio thread (here the test's own) or on
+    // the message thread; hosts save on the message thread or on threads of their own.
+    const struct { int index; float sent, step; bool sentOnMessageThread, savedOnMessageThread; } cases[] {
+        { 0, 0.38f, 0.0f, false, false },  // 1 In
+        { 34, 0.7f, 0.5f, true, false },   // Mode
+        { 17, 0.62f, 1.0f, false, true },  // 2 In
+        { 34, 0.2f, 0.0f, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (params[c.index]->getName (100) + " " + juce::String (c.sent));
+        host.take();
+        onThread (c.sentOnMessageThread, [&] { params[c.index]->setValueNotifyingHost (c.sent); });
+        save (c.savedOnMessageThread);
+
+        const auto told = host.take();
+        ASSERT_FALSE (told.empty());
+        EXPECT_EQ (told.back().index, c.index);
+        EXPECT_EQ (told.back().value, c.step);
+        EXPECT_TRUE (told.back().insideGesture);
+
+        save (c.savedOnMessageThread);
+        EXPECT_TRUE (host.take().empty()) << "told once";
+    }
+
+    // A step sent exactly, and a continuous control, are not told back.
+    host.take();
+    params[15]->setValueNotifyingHost (1.0f); // 1 Insert In
+    params[1]->setValueNotifyingHost (0.3f);  // 1 Input Gain
+    save (false);
+    EXPECT_EQ (host.take().size(), 2u) << "the two changes themselves only";
+
+    processor.removeListener (&host);
 }
