@@ -86,6 +86,12 @@ void RemoteControl::sendParameterAndState (juce::String parameterID, float value
     if (found == controls.end() || found->id != parameterID)
         return;
 
+    // The change a unit's own report becomes on the message thread is not sent back: the unit
+    // holds that value, or a newer one it reported while this one waited for the message thread.
+    // (The thread is checked first: only the message thread touches indexFromUnit.)
+    if (juce::MessageManager::existsAndIsCurrentThread() && found->hardwareIndex == indexFromUnit)
+        return;
+
     pending.set (found->hardwareIndex, (juce::uint8) (found->converter->scaleToHardware (value) & 0xff));
     workerSignal.wake();
 }
@@ -491,6 +497,7 @@ void RemoteControl::applyOnMessageThread (const WorkerEvent& event)
     if (x != current || std::isnan (x))
     {
         const auto normalised = parameter->convertTo0to1 (x);
+        const juce::ScopedValueSetter<int> fromUnit (indexFromUnit, event.index);
         parameter->beginChangeGesture();
         parameter->setValue (normalised);
         parameter->sendValueChangedMessageToListeners (normalised);

@@ -85,6 +85,7 @@ private:
     std::vector<juce::uint8> pulledState;
     std::vector<juce::uint8> stateImage; // what the unit holds, as far as the worker knows
     std::vector<int> changed;            // the controls of the next report, kept to avoid allocating
+    int indexFromUnit = -1;              // message thread: the control a unit's report is setting
     WorkerEvents events;
     CommandProcessor commandProcessor;
     NetworkController networkController;

@@ -1,4 +1,5 @@
 #include "HardwareFixture.h"
+#include "MessageThreadHold.h"
 
 #include <thread>
 
@@ -67,6 +68,29 @@ TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
     EXPECT_EQ (gestures.starts.load(), 1);
 
     runOnMessageThread ([&] { gainLo->removeListener (&gestures); });
+}
+
+TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherEchoedNorUndone)
+{
+    auto unit = plug ("PX3-0001");
+    open (unit);
+    sync (unit);
+    unit->clearWrittenReports();
+
+    // Both reports reach the worker while the message thread is busy: when it sets the first value,
+    // the unit holds the second already, and sending the first back would undo the user's move.
+    px3::whileMessageThreadIsHeld ([&]
+    {
+        unit->sendFrontPanelChange (3, 24);
+        unit->sendFrontPanelChange (3, 26);
+        std::this_thread::sleep_for (200ms);
+    });
+
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
+    sync (unit); // any echo would have been written before this
+    for (const auto& r : unit->writtenReports())
+        EXPECT_FALSE (isStateReport (r)) << "a reported value went back to the unit";
+    EXPECT_EQ (unit->model().image[3], 26);
 }
 
 TEST_F (HardwareTest, InStereoARightChannelReportSetsTheLeftControl)
