@@ -77,6 +77,22 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     sync (unit);
     unit->clearWrittenReports();
 
+    // The message thread lingers between setting the two values, as a busy host's does, so that
+    // the worker runs in between. (A parameter calls its latest listener first: this one sleeps
+    // before the second value is forwarded.)
+    struct SlowListener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override
+        {
+            if (++calls == 2)
+                std::this_thread::sleep_for (100ms);
+        }
+        void parameterGestureChanged (int, bool) override {}
+        int calls = 0;
+    } slow;
+    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    runOnMessageThread ([&] { gainLo->addListener (&slow); });
+
     // Both reports reach the worker while the message thread is busy: when it sets the first value,
     // the unit holds the second already, and sending the first back would undo the user's move.
     px3::whileMessageThreadIsHeld ([&]
@@ -91,6 +107,8 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     for (const auto& r : unit->writtenReports())
         EXPECT_FALSE (isStateReport (r)) << "a reported value went back to the unit";
     EXPECT_EQ (unit->model().image[3], 26);
+
+    runOnMessageThread ([&] { gainLo->removeListener (&slow); });
 }
 
 TEST_F (HardwareTest, InStereoARightChannelReportSetsTheLeftControl)
