@@ -22,6 +22,7 @@ const bool privateHome = []
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv ("XDG_RUNTIME_DIR", home.c_str(), 1); // private (0700), as a runtime folder is
     return true;
 }();
 

@@ -1,6 +1,15 @@
 #include "DeviceManager.h"
 
-DeviceManager::DeviceManager (IRemoteControl& remoteControlToUse) : remoteControl (remoteControlToUse) {}
+DeviceManager::DeviceManager (IRemoteControl& remoteControlToUse) : remoteControl (remoteControlToUse)
+{
+    claims->addHolder (*this);
+}
+
+DeviceManager::~DeviceManager()
+{
+    claims->removeHolder (*this); // frees the unit at once for an instance that waits for it
+    cancelPendingUpdate();
+}
 
 //==============================================================================
 void DeviceManager::loadState (juce::String name, bool autoConnect)
@@ -22,48 +31,71 @@ void DeviceManager::loadState (juce::String name, bool autoConnect)
     // Succeeds at once when the unit is on USB or already discovered; otherwise the refresh
     // connects it when discovery finds it.
     if (autoConnect)
-        connectToDevice (name);
+        connect (name, false);
 }
 
 void DeviceManager::detectDevices()
 {
     const auto usbChanged = updateDeviceMap (remoteControl.getUsbDevices(), usbDevices);
     const auto networkChanged = updateNetworkDevices();
+    const auto useChanged = updateUnitUse();
 
-    if (! usbChanged && ! networkChanged && ! devicesChanged)
+    if (! usbChanged && ! networkChanged && ! useChanged && ! devicesChanged)
         return;
 
     addNetworkAndHidDevices();
+    devicesChanged = true;
+
+    const auto current = getCurrentDevice();
+    const auto info = getCurrentHardwareInfo();
+    const auto linked = remoteControl.isHidOpen() || network().isNetworkConnected();
 
     // A restored unit that discovery has just found.
     if (autoConnectPending && networkChanged)
     {
         const auto restored = getStateLoadDevice();
-        if (restored.isNotEmpty() && restored == getCurrentDevice() && connectToDevice (restored))
+        if (restored.isNotEmpty() && restored == current && connect (restored, false))
         {
             clearStateLoadDeviceIf (restored);
             autoConnectPending = false;
+            return;
         }
     }
 
-    devicesChanged = true;
+    // The current unit, let go by the instance that drove it.
+    if (waitingForUnit && useChanged && info.use == UnitUse::free && ! linked && (info.usb || info.network))
+        if (connect (current, false))
+            return;
 
+    // The current unit, closed when it was unplugged, has been found on the network since.
+    if (followingUnit && networkChanged && info.network && ! info.usb && ! linked)
+    {
+        followingUnit = false;
+        openOverNetwork (current);
+        return;
+    }
+
+    // An open queued above is not queued again below: the link reports it open only later.
     if (! usbChanged)
         return;
 
     // Hot-plugging of the current unit.
-    const auto info = getCurrentHardwareInfo();
-    const auto current = getCurrentDevice();
-
     if (! info.usb && remoteControl.isHidOpen())
     {
         if (info.network)
+        {
             openOverNetwork (current);
+        }
         else
+        {
+            // Still this instance's unit: it follows it to the network, or back to USB.
             remoteControl.getControl().sendClose();
+            followingUnit = true;
+        }
     }
-    else if (info.usb && ! remoteControl.isHidOpen())
+    else if (info.usb && ! remoteControl.isHidOpen() && claim (current, false))
     {
+        followingUnit = false;
         openHidDevice (current);
     }
 }
@@ -75,25 +107,41 @@ std::map<std::string, HardwareDeviceInfo> DeviceManager::getAllDevices()
 
 bool DeviceManager::connectToDevice (const juce::String& serialNumber)
 {
+    return connect (serialNumber, true);
+}
+
+bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
+{
     const auto entry = devices.find (serialNumber.toStdString());
     if (entry == devices.end())
         return false;
 
     setCurrent (serialNumber);
 
+    const auto reachable = entry->second.usb || entry->second.network;
+    if (! reachable || ! claim (serialNumber, takeOver))
+        return false;
+
     // USB is preferred when the unit is reachable both ways.
     if (entry->second.usb)
         openHidDevice (serialNumber);
-    else if (entry->second.network)
-        openOverNetwork (serialNumber);
     else
-        return false;
+        openOverNetwork (serialNumber);
 
     clearStateLoadDeviceIf (serialNumber);
     return true;
 }
 
 void DeviceManager::closeDevices()
+{
+    releaseClaim();
+    waitingForUnit = false;
+    takenOver = false;
+    followingUnit = false;
+    closeLinks();
+}
+
+void DeviceManager::closeLinks()
 {
     if (remoteControl.isHidOpen())
         remoteControl.getControl().sendClose();
@@ -249,6 +297,8 @@ void DeviceManager::addNetworkAndHidDevices()
         info.networkPending = device.status == DiscoveryStatus::pending;
         info.ipAddress = network().getIpAddress (serial);
     }
+
+    updateUnitUse(); // for units listed just now
 }
 
 void DeviceManager::openHidDevice (const juce::String& serialNumber)
@@ -295,6 +345,89 @@ void DeviceManager::clearStateLoadDeviceIf (const juce::String& serialNumber)
 
 void DeviceManager::setCurrent (const juce::String& serialNumber)
 {
+    if (serialNumber != claimedUnit)
+    {
+        releaseClaim();
+        waitingForUnit = false;
+        followingUnit = false;
+    }
+
     const juce::ScopedLock sl (currentDeviceLock);
     currentDevice = serialNumber;
+}
+
+//==============================================================================
+bool DeviceManager::claim (const juce::String& serialNumber, bool takeOver)
+{
+    const auto owner = claims->claim (serialNumber, *this, takeOver);
+    const auto granted = owner == UnitClaims::Owner::thisHolder;
+
+    if (granted)
+    {
+        claimedUnit = serialNumber;
+        takenOver = false;
+    }
+
+    waitingForUnit = ! granted;
+    updateUnitUse();
+    devicesChanged = true;
+    return granted;
+}
+
+void DeviceManager::releaseClaim()
+{
+    if (claimedUnit.isEmpty())
+        return;
+
+    claims->release (std::exchange (claimedUnit, {}), *this);
+    devicesChanged = true;
+}
+
+void DeviceManager::unitTakenOver (const juce::String& serialNumber)
+{
+    if (serialNumber != claimedUnit)
+        return;
+
+    // The claim has passed to the other instance already: let the link go, and wait for the
+    // unit to be free again.
+    claimedUnit.clear();
+    closeLinks();
+    takenOver = true;
+    waitingForUnit = true;
+    followingUnit = false;
+    devicesChanged = true;
+}
+
+void DeviceManager::unitFreed (const juce::String& serialNumber)
+{
+    // Any thread may free a unit (an instance may be deleted anywhere): look on the message thread.
+    juce::ignoreUnused (serialNumber);
+    triggerAsyncUpdate();
+}
+
+void DeviceManager::handleAsyncUpdate()
+{
+    detectDevices();
+}
+
+bool DeviceManager::wasTakenOver()
+{
+    return takenOver;
+}
+
+bool DeviceManager::updateUnitUse()
+{
+    auto changed = false;
+
+    for (auto& [serial, info] : devices)
+    {
+        const auto owner = claims->ownerOf (juce::String (serial), *this);
+        const auto use = owner == UnitClaims::Owner::anotherInstance ? UnitUse::anotherInstance
+                       : owner == UnitClaims::Owner::anotherProgram  ? UnitUse::anotherProgram
+                                                                     : UnitUse::free;
+        changed = changed || use != info.use;
+        info.use = use;
+    }
+
+    return changed;
 }

@@ -2,11 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
-// Where one unit of the device list can be reached now.
+// Whether another instance drives a unit (a unit is driven by one instance at a time).
+enum class UnitUse
+{
+    free,            // by nobody, or by this instance
+    anotherInstance, // by another instance in this program
+    anotherProgram   // by an instance in another program
+};
+
+// Where one unit of the device list can be reached now, and whether another instance drives it.
 struct HardwareDeviceInfo
 {
     juce::String ipAddress;      // as discovery knows it; empty when none
     bool usb = false;            // attached by USB now
     bool network = false;        // seen by discovery (found, or pending in a running pass)
     bool networkPending = false; // a pass is running and it has not answered yet
+    UnitUse use = UnitUse::free;
 };

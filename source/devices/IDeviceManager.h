@@ -15,6 +15,8 @@ public:
     virtual void loadState (juce::String name, bool autoConnect) = 0;
     virtual void detectDevices() = 0;
     virtual std::map<std::string, HardwareDeviceInfo> getAllDevices() = 0;
+    // The user's choice of a unit: a unit that another instance of this program drives is taken
+    // over from it; one that another program drives is not, and false is returned.
     virtual bool connectToDevice (const juce::String& serialNumber) = 0;
     virtual void closeDevices() = 0;
     virtual int getConnectionType() = 0;
@@ -33,4 +35,8 @@ public:
     // Forgets the unit a restored project asked to reconnect (once the window sees a unit
     // connected); the current unit stays as it is.
     virtual void clearStateLoadDevice() = 0;
+
+    // True from the moment another instance of this program took the current unit over until
+    // this instance connects a unit again or is disconnected by its user.
+    virtual bool wasTakenOver() = 0;
 };

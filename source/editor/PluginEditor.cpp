@@ -251,6 +251,21 @@ juce::String AudioPluginAudioProcessorEditor::firmwareMessage (const FirmwareVer
          + " (Incompatible!), update firmware/software version!";
 }
 
+juce::String AudioPluginAudioProcessorEditor::disconnectedMessage()
+{
+    if (deviceManager.wasTakenOver())
+        return "Info: Disconnected: another instance of Pellaro PX3 Control took this unit over";
+
+    switch (deviceManager.getCurrentHardwareInfo().use)
+    {
+        case UnitUse::anotherInstance: return "Info: Not connected: another instance of Pellaro PX3 Control uses this unit";
+        case UnitUse::anotherProgram: return "Info: Not connected: Pellaro PX3 Control in another program uses this unit";
+        case UnitUse::free: break;
+    }
+
+    return "Info: Disconnected";
+}
+
 void AudioPluginAudioProcessorEditor::showFirmwareMessage()
 {
     const auto version = remoteControl.getFirmwareVersion();
@@ -280,7 +295,7 @@ void AudioPluginAudioProcessorEditor::timerCallback()
     else
     {
         statusLabel.setColour (juce::Label::textColourId, infoColour);
-        statusLabel.setText ("Info: Disconnected", juce::dontSendNotification);
+        statusLabel.setText (disconnectedMessage(), juce::dontSendNotification);
         settingsTab.setEnabledUsbView (false);
     }
 

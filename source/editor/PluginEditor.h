@@ -63,6 +63,7 @@ private:
     void modeButtonClicked (juce::Button& button, int mode);
     void showMode (int mode);
     void showFirmwareMessage();
+    juce::String disconnectedMessage();
     void showAbout();
 
     juce::AudioProcessorValueTreeState& state;

@@ -77,7 +77,8 @@ void DeviceComboBoxManager::update()
     std::vector<Item> items;
 
     for (const auto& [key, device] : deviceManager.getAllDevices())
-        items.push_back ({ settings.getAlternativeDeviceName (juce::String (key)), device.usb || device.network });
+        items.push_back ({ settings.getAlternativeDeviceName (juce::String (key)), device.usb || device.network,
+                           device.use != UnitUse::free });
 
     // The list is asked for every second; the items are only rebuilt when they changed.
     if (items != shownItems)
@@ -92,8 +93,8 @@ void DeviceComboBoxManager::update()
         {
             size_t index = 0;
             for (juce::PopupMenu::MenuItemIterator it (*menu); it.next(); ++index)
-                if (index < items.size() && ! items[index].present)
-                    it.getItem().colour = getDimmedColour();
+                if (index < items.size() && (! items[index].present || items[index].inUse))
+                    it.getItem().colour = items[index].inUse ? inUseColour : getDimmedColour();
         }
 
         shownItems = std::move (items);
@@ -115,8 +116,11 @@ void DeviceComboBoxManager::update()
     }
 
     const auto active = deviceManager.isCurentDeviceActive();
+    const auto inUse = info.use != UnitUse::free && ! linked;
     deviceCombo.setColour (juce::ComboBox::textColourId, active ? itemColour : getDimmedColour());
-    stateLoadLabel.setVisible (! active);
+    stateLoadLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
+    stateLoadLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
+    stateLoadLabel.setVisible (! active || inUse);
 
     deviceManager.resetDevicesChangedFlag();
 }
@@ -124,7 +128,14 @@ void DeviceComboBoxManager::update()
 void DeviceComboBoxManager::connectToChosenDevice()
 {
     const auto serialNumber = pluginState.globalSettings.getSerialNumber (deviceCombo.getText());
-    deviceManager.connectToDevice (serialNumber);
+    if (deviceManager.connectToDevice (serialNumber))
+        return;
+
+    if (deviceManager.getCurrentHardwareInfo().use == UnitUse::anotherProgram)
+        alerts.showWarning ("Hardware In Use",
+                            "Pellaro PX3 Control in another program is connected to this unit, and a unit "
+                            "takes its settings from one place only.\n\nDisconnect it there, or close that "
+                            "program, to connect it here. It connects here by itself once it is free.");
 }
 
 void DeviceComboBoxManager::comboBoxChanged (juce::ComboBox* box)

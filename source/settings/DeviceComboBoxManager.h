@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AccessibleComboBox.h"
+#include "editor/AlertBoxes.h"
 #include "editor/lookandfeel/ComboBoxLookAndFeel.h"
 #include "editor/lookandfeel/ConnectButtonLookAndFeel.h"
 
@@ -9,7 +10,9 @@
 
 // The unit selector in the window's top bar: the known units by display name, a connect and
 // disconnect button, the kind of the open link ("USB" or "NET"), and "Hardware Not Found" when
-// the chosen unit cannot be reached. Choosing a unit connects to it at once.
+// the chosen unit cannot be reached, or "Hardware In Use" while another instance drives it.
+// Choosing a unit connects to it at once, taking it over from another instance of this program;
+// one that another program drives is refused with a message.
 class DeviceComboBoxManager : public juce::Component,
                               public juce::Button::Listener,
                               public juce::ComboBox::Listener
@@ -39,7 +42,8 @@ private:
     {
         juce::String text;
         bool present;
-        bool operator== (const Item& other) const { return text == other.text && present == other.present; }
+        bool inUse;
+        bool operator== (const Item& other) const { return text == other.text && present == other.present && inUse == other.inUse; }
     };
 
     void connectToChosenDevice();
@@ -51,10 +55,12 @@ private:
     juce::Label stateLoadLabel { "stateLoadLabel", "Hardware Not Found" };
     float dimAmount = 0.6f;
     juce::Colour itemColour = juce::Colours::white;
+    const juce::Colour inUseColour = juce::Colours::orange;
     ComboBoxLookAndFeel comboBoxLookAndFeel;
     IDeviceManager& deviceManager;
     PluginState& pluginState;
     std::vector<Item> shownItems;
+    AlertBoxes alerts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceComboBoxManager)
 };

@@ -5,7 +5,7 @@
 bool DeviceListComponent::DeviceItem::operator== (const DeviceItem& other) const
 {
     return deviceId == other.deviceId && customName == other.customName && ipAddress == other.ipAddress
-        && usb == other.usb && network == other.network && networkPending == other.networkPending;
+        && usb == other.usb && network == other.network && networkPending == other.networkPending && use == other.use;
 }
 
 DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManager& devicesToShow, PluginState& state)
@@ -85,6 +85,7 @@ void DeviceListComponent::updateDeviceList()
         item.customName = alternative.equalsIgnoreCase (item.deviceId) ? juce::String() : alternative;
 
         item.usb = info.usb;
+        item.use = info.use;
         if (info.network)
         {
             item.network = true;
@@ -138,7 +139,10 @@ juce::String DeviceListComponent::getCellText (int rowNumber, int columnId) cons
     switch (columnId)
     {
         case deviceIdColumn: return item.deviceId;
-        case nameColumn: return item.customName;
+        case nameColumn:
+            if (item.use == UnitUse::free)
+                return item.customName;
+            return item.customName.isEmpty() ? juce::String ("(in use)") : item.customName + " (in use)";
         case ipAddressColumn: return item.networkPending ? juce::String() : item.ipAddress;
         case usbColumn: return item.usb ? "Yes" : "No";
         case netColumn: return ! item.network ? "No" : (item.networkPending ? "?" : "Yes");
@@ -150,6 +154,16 @@ juce::String DeviceListComponent::getCellTooltip (int rowNumber, int columnId)
 {
     if (columnId == netColumn && getCellText (rowNumber, columnId) == "?")
         return "Discovery has not heard from this unit yet";
+
+    if (juce::isPositiveAndBelow (rowNumber, devices.size()))
+    {
+        switch (devices.getReference (rowNumber).use)
+        {
+            case UnitUse::anotherInstance: return "Another instance of Pellaro PX3 Control uses this unit";
+            case UnitUse::anotherProgram: return "Pellaro PX3 Control in another program uses this unit";
+            case UnitUse::free: break;
+        }
+    }
 
     return {};
 }
@@ -167,7 +181,9 @@ void DeviceListComponent::paintCell (juce::Graphics& g, int rowNumber, int colum
     g.drawLine ((float) width - 0.5f, 0.0f, (float) width - 0.5f, (float) height, 1.0f);
     g.drawLine (0.0f, (float) height - 0.5f, (float) width, (float) height - 0.5f, 1.0f);
 
-    g.setColour (item.usb || item.network ? juce::Colours::white : juce::Colours::grey);
+    g.setColour (item.use != UnitUse::free ? juce::Colours::orange
+                 : item.usb || item.network ? juce::Colours::white
+                                            : juce::Colours::grey);
     g.setFont (14.0f);
     g.drawText (getCellText (rowNumber, columnId), 2, 0, width - 4, height, juce::Justification::centredLeft, true);
 }

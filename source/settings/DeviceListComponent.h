@@ -25,6 +25,7 @@ public:
         bool usb = false;
         bool network = false;
         bool networkPending = false;
+        UnitUse use = UnitUse::free;
 
         bool operator== (const DeviceItem& other) const;
         bool operator!= (const DeviceItem& other) const { return ! operator== (other); }

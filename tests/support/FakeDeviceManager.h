@@ -34,6 +34,7 @@ struct FakeDeviceManager : IDeviceManager
         return found != devices.end() ? found->second : HardwareDeviceInfo {};
     }
     void clearStateLoadDevice() override { stateLoadDevice = {}; autoConnectPending = false; ++stateLoadClears; }
+    bool wasTakenOver() override { return takenOver; }
 
     std::map<std::string, HardwareDeviceInfo> devices;
     juce::String current;
@@ -46,4 +47,5 @@ struct FakeDeviceManager : IDeviceManager
     juce::String stateLoadDevice;
     bool autoConnectPending = false;
     int stateLoadClears = 0;
+    bool takenOver = false;
 };

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace
 {
-// Settings and presets are real files; they go to a private HOME and XDG folders, never the user's.
+// Settings, presets and unit locks are real files; they go to a private HOME and XDG folders,
+// never the user's.
 struct TemporaryHome
 {
     TemporaryHome()
@@ -24,6 +26,13 @@ struct TemporaryHome
         setenv ("HOME", path.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (path / ".config").c_str(), 1);
         setenv ("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
+
+        // Where instances lock the units they drive; child programs of a test inherit it, so
+        // they and the test see each other's locks and nobody else's.
+        const auto runtime = path / "run";
+        if (mkdir (runtime.c_str(), 0700) != 0)
+            std::abort();
+        setenv ("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
 
     ~TemporaryHome()
