@@ -9,7 +9,7 @@ struct FakeDeviceManager : IDeviceManager
     void loadState (juce::String name, bool autoConnect) override { loadedName = name; loadedAutoConnect = autoConnect; ++loads; }
     void detectDevices() override {}
     std::map<std::string, HardwareDeviceInfo> getAllDevices() override { return devices; }
-    bool connectToDevice (const juce::String& serialNumber) override { connectRequests.add (serialNumber); current = serialNumber; return true; }
+    bool connectToDevice (const juce::String& serialNumber) override { connectRequests.add (serialNumber); current = serialNumber; return ! refuseConnections; }
     void closeDevices() override { ++closeRequests; }
     int getConnectionType() override { return hid ? 1 : (network ? 2 : 0); }
     void setCurrentDevice (juce::String serialNumber) override { current = serialNumber; }
@@ -48,4 +48,5 @@ struct FakeDeviceManager : IDeviceManager
     bool autoConnectPending = false;
     int stateLoadClears = 0;
     bool takenOver = false;
+    bool refuseConnections = false;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 
 namespace
@@ -47,7 +48,9 @@ struct TemporaryHome
 
 int main (int argc, char** argv)
 {
-    const TemporaryHome home;
+    // A test may run this program as a second host; that one shares the test's private folders.
+    const auto sharesParentsHome = std::getenv ("PX3_TEST_INHERIT_HOME") != nullptr;
+    const auto home = sharesParentsHome ? nullptr : std::make_unique<TemporaryHome>();
     ::testing::InitGoogleTest (&argc, argv);
     px3test::tolerateXErrors();
 
