@@ -19,6 +19,9 @@ struct Instance
 {
     Instance() { manager = std::make_unique<DeviceManager> (remote); }
 
+    // Deleted on the message thread, where a notice that a unit was let go may be on its way to it.
+    ~Instance() { px3test::runOnMessageThread ([this] { manager.reset(); }); }
+
     Records refresh()
     {
         manager->detectDevices();
