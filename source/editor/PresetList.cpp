@@ -28,8 +28,8 @@ juce::PopupMenu::Options PresetList::popupOptions()
 {
     // The look-and-feel sizes the menu after the box's text label, its only child.
     for (auto* child : getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return getLookAndFeel().getOptionsForComboBoxPopupMenu (*this, *label);
+        if (auto* text = dynamic_cast<juce::Label*> (child))
+            return getLookAndFeel().getOptionsForComboBoxPopupMenu (*this, *text);
 
     jassertfalse;
     return juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth());

@@ -289,7 +289,7 @@ TEST_F (Presets, ADeletedPresetIsGoneAndNoLongerCurrent)
     EXPECT_EQ (presets->currentPreset.toString(), "");
     EXPECT_TRUE (presets->getPresets().isEmpty());
 
-    for (const juce::String name : { juce::String ("Alpha"), juce::String(), juce::String ("Gamma"), "../" + dir.getFileName() + "-outside" })
+    for (const auto& name : { juce::String ("Alpha"), juce::String(), juce::String ("Gamma"), "../" + dir.getFileName() + "-outside" })
         EXPECT_EQ (presets->deletePreset (name).getErrorMessage(), "The preset '" + name + "' no longer exists.") << name;
 
     EXPECT_TRUE (dir.getChildFile ("Gamma.preset").isDirectory());
