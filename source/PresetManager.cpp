@@ -9,6 +9,18 @@ namespace
 const juce::Identifier paramType ("PARAM");
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
+
+// Names Windows gives to devices, with or without an extension.
+bool isWindowsDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd();
+    for (const auto* device : { "CON", "PRN", "AUX", "NUL" })
+        if (stem.equalsIgnoreCase (device))
+            return true;
+
+    return (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT")) && stem.length() == 4
+           && juce::String ("123456789").containsChar (stem.getLastCharacter());
+}
 } // namespace
 
 juce::File PresetManager::defaultPresetFolder()
@@ -110,4 +122,85 @@ bool PresetManager::savePreset (const juce::File& chosenFile, const juce::String
 
     currentPreset = name; // only a preset that really was written becomes the current one
     return true;
+}
+
+juce::File PresetManager::fileOf (const juce::String& name) const
+{
+    return presetFolder.getChildFile (name + "." + extension);
+}
+
+bool PresetManager::presetExists (const juce::String& name) const
+{
+    // Only files directly in the folder: a name with a path in it never reaches other files.
+    const auto file = fileOf (name);
+    return name.isNotEmpty() && file.getParentDirectory() == presetFolder && file.existsAsFile();
+}
+
+juce::Result PresetManager::checkName (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return juce::Result::fail ("Enter a name for the preset.");
+
+    if (name.trim() != name)
+        return juce::Result::fail ("A preset name cannot start or end with a space.");
+
+    if (name.startsWithChar ('.'))
+        return juce::Result::fail ("A preset name cannot start with a dot.");
+
+    for (auto c : name)
+        if (c < 0x20 || c == 0x7f)
+            return juce::Result::fail ("A preset name cannot contain control characters.");
+
+    if (name.containsAnyOf ("<>:\"/\\|?*"))
+        return juce::Result::fail ("A preset name cannot contain any of these characters: < > : \" / \\ | ? *");
+
+    if (isWindowsDeviceName (name))
+        return juce::Result::fail ("'" + name + "' is a device name on Windows and cannot name a preset.");
+
+    // File names are limited to 255 bytes; the extension takes its share.
+    if (name.getNumBytesAsUTF8() > 200)
+        return juce::Result::fail ("The preset name is too long.");
+
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (! presetExists (oldName))
+        return juce::Result::fail ("The preset '" + oldName + "' no longer exists.");
+
+    if (const auto check = checkName (newName); check.failed())
+        return check;
+
+    if (newName == oldName)
+        return juce::Result::ok();
+
+    // Folders on macOS and Windows ignore case, so two such names could not live side by side.
+    for (const auto& existing : getPresets())
+        if (existing.equalsIgnoreCase (newName) && existing != oldName)
+            return juce::Result::fail ("A preset named '" + existing + "' already exists.");
+
+    if (! px3::moveFileWithoutReplacing (fileOf (oldName), fileOf (newName)))
+        return juce::Result::fail ("The preset '" + oldName + "' could not be renamed in "
+                                   + presetFolder.getFullPathName() + ". Check that the folder can be written to.");
+
+    if (currentPreset.toString() == oldName)
+        currentPreset = newName;
+
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::deletePreset (const juce::String& name)
+{
+    if (! presetExists (name))
+        return juce::Result::fail ("The preset '" + name + "' no longer exists.");
+
+    if (! fileOf (name).deleteFile())
+        return juce::Result::fail ("The preset '" + name + "' could not be deleted from "
+                                   + presetFolder.getFullPathName() + ". Check that the folder can be written to.");
+
+    if (currentPreset.toString() == name)
+        currentPreset = juce::String();
+
+    return juce::Result::ok();
 }

@@ -24,6 +24,22 @@ public:
     // preset folder, whatever folder was chosen. False when the file could not be written.
     bool savePreset (const juce::File& chosenFile, const juce::String& channel);
 
+    // Whether a preset of this name exists as a file directly in the preset folder.
+    bool presetExists (const juce::String& name) const;
+
+    // Gives a preset another name, keeping its content; the current preset follows. Refused, with
+    // a message for the user, when newName is unusable (checkName) or names another preset,
+    // ignoring case; changing only the case of the preset's own name is allowed.
+    juce::Result renamePreset (const juce::String& oldName, const juce::String& newName);
+
+    // Deletes a preset file; when it was the current preset there is none any more.
+    juce::Result deletePreset (const juce::String& name);
+
+    // Why `name` cannot name a preset file on any of the platforms, or ok: it is empty, starts or
+    // ends with a space, starts with a dot (hidden, never listed), holds a path separator, a control
+    // character or another character Windows refuses, is a device name Windows keeps, or is too long.
+    static juce::Result checkName (const juce::String& name);
+
     // On Linux the user's data folder ($XDG_DATA_HOME, else ~/.local/share): the common documents
     // folder JUCE names there is not writable by users. Elsewhere the common documents folder.
     static juce::File defaultPresetFolder();
@@ -36,5 +52,7 @@ public:
     std::unordered_map<juce::String, juce::String> presetValues;
 
 private:
+    juce::File fileOf (const juce::String& name) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

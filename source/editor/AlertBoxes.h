@@ -25,7 +25,16 @@ public:
     // A warning with a single "OK" button and no callback.
     void showWarning (const juce::String& title, const juce::String& message);
 
+    // A question answered with a line of text, which starts as initialText. onEntered receives the
+    // text when acceptButton (or Return) is chosen; "Cancel", Escape or closing the box do nothing.
+    void askForText (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                     const juce::String& acceptButton, std::function<void (const juce::String&)> onEntered);
+
 private:
+    static std::unique_ptr<juce::AlertWindow> create (juce::MessageBoxIconType, const juce::String& title,
+                                                      const juce::String& message, const juce::StringArray& buttons);
+    void open (std::unique_ptr<juce::AlertWindow>, std::function<void (int)> onClose);
+
     std::vector<juce::Component::SafePointer<juce::Component>> openBoxes;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 

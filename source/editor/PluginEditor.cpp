@@ -68,6 +68,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
         panel->addPresetComboBox (panel->getPresetList());
     }
 
+    leftPresetPanel.onPresetRenamed = [this] (auto& oldName, auto& newName) { rightPresetPanel.followRename (oldName, newName); };
+    rightPresetPanel.onPresetRenamed = [this] (auto& oldName, auto& newName) { leftPresetPanel.followRename (oldName, newName); };
+
     const ModeImages modeImages[] = { { "dual_mono_button_dark_svg", "dual_mono_button_svg" },
                                       { "stereo_button_dark_svg", "stereo_button_svg" },
                                       { "mid_button_dark_svg", "mid_button_svg" } };

@@ -19,6 +19,10 @@ PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, juce::Strin
 
     for (auto* button : { &previousButton, &nextButton, &saveButton, &reloadButton })
         button->setHelpText (button->getTooltip());
+
+    presetList.canEditCurrent = [this] { return presetManager.presetExists (presetManager.currentPreset.toString()); };
+    presetList.onRename = [this] { askToRename(); };
+    presetList.onDelete = [this] { askToDelete(); };
 }
 
 PresetPanel::~PresetPanel()
@@ -186,4 +190,52 @@ void PresetPanel::refill (juce::ComboBox& list, const juce::String& nameToSelect
 
     const auto index = names.indexOf (nameToSelect);
     list.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void PresetPanel::askToRename()
+{
+    const auto name = presetManager.currentPreset.toString();
+
+    // The box drops this callback if the panel goes first.
+    alerts.askForText ("Rename Preset", "Enter a new name for the preset '" + name + "'.", name, "Rename",
+                       [this, name] (const juce::String& text) {
+                           const auto newName = text.trim();
+                           finish (presetManager.renamePreset (name, newName), "Preset Not Renamed", name, newName);
+                       });
+}
+
+void PresetPanel::askToDelete()
+{
+    const auto name = presetManager.currentPreset.toString();
+
+    alerts.show (juce::MessageBoxIconType::WarningIcon, "Delete Preset",
+                 "Delete the preset '" + name + "'? This cannot be undone.", { "Delete", "Cancel" },
+                 [this, name] (int answer) {
+                     if (answer == 1)
+                         finish (presetManager.deletePreset (name), "Preset Not Deleted", name, {});
+                 });
+}
+
+void PresetPanel::finish (const juce::Result& result, const juce::String& failureTitle, const juce::String& oldName,
+                          const juce::String& newName)
+{
+    if (result.failed())
+    {
+        alerts.showWarning (failureTitle, result.getErrorMessage());
+        return;
+    }
+
+    followRename (oldName, newName);
+
+    if (onPresetRenamed != nullptr)
+        onPresetRenamed (oldName, newName);
+}
+
+void PresetPanel::followRename (const juce::String& oldName, const juce::String& newName)
+{
+    if (presetManager.currentPreset.toString() == oldName)
+        presetManager.currentPreset = newName;
+
+    const auto shown = presetList.getText();
+    refill (presetList, shown == oldName ? newName : shown);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
+#include "PresetList.h"
 #include "lookandfeel/ComboBoxLookAndFeel.h"
 #include "lookandfeel/TextButtonLookAndFeel.h"
 
@@ -13,7 +13,7 @@
 
 // The preset bar over one channel: reload, previous, the preset list, next and save. A preset is
 // always loaded into and saved from this bar's channel; after a load the whole state goes to the
-// unit in one command.
+// unit in one command. The list's pop-up also renames and deletes the current preset, after asking.
 class PresetPanel : public juce::Button::Listener,
                     public juce::ComboBox::Listener,
                     public juce::Component
@@ -39,6 +39,14 @@ public:
 
     void setRemoteControl (IRemoteControl* control) { remoteControl = control; }
 
+    // Called after this bar renamed a preset, or deleted it (newName empty), so that the window
+    // can have the other bar follow.
+    std::function<void (const juce::String& oldName, const juce::String& newName)> onPresetRenamed;
+
+    // Refreshes the list after a preset was renamed or deleted (newName empty). A list or current
+    // preset that was the old name takes the new one; a deleted one shows nothing.
+    void followRename (const juce::String& oldName, const juce::String& newName);
+
     void resized() override;
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
@@ -57,12 +65,16 @@ private:
     void step (Step);
     void loadAndSend (const juce::String& name, int itemIdToSelect, bool selectInList);
     void refill (juce::ComboBox& list, const juce::String& nameToSelect);
+    void askToRename();
+    void askToDelete();
+    void finish (const juce::Result&, const juce::String& failureTitle, const juce::String& oldName,
+                 const juce::String& newName);
 
     juce::DrawableButton previousButton { "presetButtonLeft", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
     juce::DrawableButton nextButton { "presetButtonRight", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
     juce::DrawableButton saveButton { "savePreset", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
     juce::DrawableButton reloadButton { "link", juce::DrawableButton::ImageOnButtonBackgroundOriginalSize };
-    AccessibleComboBox presetList { "preset" };
+    PresetList presetList { "preset" };
     PresetManager presetManager;
     ComboBoxLookAndFeel comboBoxLookAndFeel;
     const juce::String channel;

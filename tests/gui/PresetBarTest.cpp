@@ -1,7 +1,9 @@
 // The two preset bars with real preset files in the test's private data folder: stepping,
-// reloading and choosing presets in either bar, and saving from the moment the dialog returns a file.
+// reloading and choosing presets in either bar, saving from the moment the dialog returns a file,
+// and renaming and deleting from the list's pop-up menu, answering its message boxes.
 #include "AlertAnswers.h"
 #include "MessageThread.h"
+#include "Rendering.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,73 @@ struct Presets
         const std::map<juce::String, float> gains { { "Alpha", 1.5f }, { "Beta", 3.0f }, { "Gamma", -4.5f } };
         return gains.at (name);
     }
+
+    // Chooses a preset in a bar's list, as the user would: it is loaded into that bar's channel.
+    void choose (bool left, const juce::String& name)
+    {
+        auto& list = bar (left).getPresetList();
+        list.setSelectedId (names().indexOf (name) + 1, juce::sendNotificationSync);
+    }
 };
+
+// The pop-up menu the window has open, found as a screen reader finds it.
+juce::Component* openMenu()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* handler = modal.getModalComponent (i)->getAccessibilityHandler())
+            if (handler->getRole() == juce::AccessibilityRole::popupMenu)
+                return modal.getModalComponent (i);
+    return nullptr;
+}
+
+juce::AccessibilityHandler* menuEntry (juce::Component& menu, const juce::String& text)
+{
+    for (auto* child : menu.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return handler;
+        if (auto* found = menuEntry (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Opens a bar's pop-up; true when it shows the entry, enabled or not as expected.
+bool popupOffers (PresetPanel& bar, const juce::String& entry, bool enabled)
+{
+    bar.getPresetList().showPopup();
+    auto* menu = openMenu();
+    auto* handler = menu != nullptr ? menuEntry (*menu, entry) : nullptr;
+    const auto isEnabled = handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem;
+    return handler != nullptr && isEnabled == enabled;
+}
+
+// Opens a bar's pop-up and picks an entry; what it does follows on later messages.
+void pick (PresetPanel& bar, const juce::String& entry)
+{
+    bar.getPresetList().showPopup();
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    auto* handler = menuEntry (*menu, entry);
+    ASSERT_NE (handler, nullptr) << entry;
+    EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press)) << entry << " is disabled";
+}
+
+void closeMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+// Types into the open text box and clicks a button.
+void answerWithText (const juce::String& text, const juce::String& button)
+{
+    auto* box = alerts::current();
+    ASSERT_NE (box, nullptr);
+    ASSERT_NE (box->getTextEditor ("text"), nullptr);
+    box->getTextEditor ("text")->setText (text);
+    alerts::answer (button);
+}
 } // namespace
 
 TEST (PresetBar, StepsWrapAroundInTheListOrderAndSendTheState)
@@ -228,4 +296,253 @@ TEST (PresetBar, AnEmptyListShowsPresetAndStillSendsTheState)
     });
     px3test::settle();
     px3test::runOnMessageThread ([&] { EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1); });
+}
+
+TEST (PresetBar, TheMenuOffersRenameAndDeleteOnlyForAPresetFileAndStillLoadsPresets)
+{
+    if (! px3test::hasDisplay())
+        GTEST_SKIP() << "pop-up menus need a display (run under xvfb-run)";
+
+    Presets p;
+    auto& w = p.w;
+
+    for (const auto& [current, enabled] : { std::pair<const char*, bool> { "", false }, { "Missing", false }, { "Beta", true } })
+    {
+        px3test::runOnMessageThread ([&, current = current, enabled = enabled] {
+            p.bar (true).getPresetManager().currentPreset = current;
+            EXPECT_TRUE (popupOffers (p.bar (true), "Rename preset...", enabled)) << current;
+            closeMenus();
+            EXPECT_TRUE (popupOffers (p.bar (true), "Delete preset...", enabled)) << current;
+            closeMenus();
+        });
+        px3test::settle();
+    }
+
+    // The presets above the entries still load as before.
+    px3test::runOnMessageThread ([&] {
+        w.remote.clearRecords();
+        pick (p.bar (false), "Gamma");
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_right"), -4.5f);
+        EXPECT_EQ (p.bar (false).getPresetList().getText(), "Gamma");
+        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1);
+    });
+}
+
+TEST (PresetBar, RenamingFromTheMenuMovesTheFileAndBothBarsFollow)
+{
+    if (! px3test::hasDisplay())
+        GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
+
+    Presets p;
+    auto& w = p.w;
+    const auto content = p.folder.getChildFile ("Beta.preset").loadFileAsString();
+
+    px3test::runOnMessageThread ([&] {
+        p.choose (true, "Beta");
+        p.choose (false, "Beta");
+        w.parameters.set ("gain_lo_left", 7.5f); // changed since loading: a rename must not reload
+        w.remote.clearRecords();
+        pick (p.bar (true), "Rename preset...");
+    });
+    px3test::settle();
+
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (alerts::count(), 1);
+        ASSERT_NE (alerts::current(), nullptr);
+        const auto shown = alerts::describe (*alerts::current());
+        EXPECT_EQ (shown.title, "Rename Preset");
+        EXPECT_EQ (shown.message, "Enter a new name for the preset 'Beta'.");
+        EXPECT_EQ (shown.buttons, 2);
+        EXPECT_EQ (alerts::current()->getTextEditorContents ("text"), "Beta");
+        EXPECT_EQ (p.bar (true).getPresetList().getText(), "Beta") << "choosing the entry selects nothing";
+
+        answerWithText ("  Bravo ", "Rename");
+    });
+    px3test::settle();
+
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (alerts::count(), 0);
+        EXPECT_FALSE (p.folder.getChildFile ("Beta.preset").exists());
+        EXPECT_EQ (p.folder.getChildFile ("Bravo.preset").loadFileAsString(), content);
+
+        for (const bool left : { true, false })
+        {
+            auto& bar = p.bar (left);
+            EXPECT_EQ (bar.getPresetList().getNumItems(), 3);
+            EXPECT_EQ (bar.getPresetList().getText(), "Bravo");
+            EXPECT_EQ (bar.getPresetManager().currentPreset.toString(), "Bravo");
+        }
+
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 7.5f);
+        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 0);
+
+        // Reload reads the preset under its new name.
+        p.bar (true).getReloadButton().triggerClick();
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 3.0f);
+        EXPECT_EQ (p.bar (true).getPresetList().getText(), "Bravo");
+    });
+}
+
+TEST (PresetBar, ARefusedOrFailedRenameIsReportedAndChangesNothing)
+{
+    if (! px3test::hasDisplay())
+        GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
+
+    Presets p;
+    // A folder with content where the renamed file would go: the move fails even for root.
+    p.folder.getChildFile ("Blocked.preset").getChildFile ("keep").create();
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "gAMMA", "A preset named 'Gamma' already exists." },
+        { "   ", "Enter a name for the preset." },
+        { "Left/Right", "A preset name cannot contain any of these characters: < > : \" / \\ | ? *" },
+        { "Blocked", "The preset 'Alpha' could not be renamed in " },
+    };
+
+    for (const auto& [typed, message] : cases)
+    {
+        SCOPED_TRACE (typed);
+        px3test::runOnMessageThread ([&] {
+            p.choose (true, "Alpha");
+            pick (p.bar (true), "Rename preset...");
+        });
+        px3test::settle();
+        px3test::runOnMessageThread ([&, typed = typed] { answerWithText (typed, "Rename"); });
+        px3test::settle();
+
+        px3test::runOnMessageThread ([&, message = message] {
+            ASSERT_NE (alerts::current(), nullptr);
+            const auto shown = alerts::describe (*alerts::current());
+            EXPECT_EQ (shown.title, "Preset Not Renamed");
+            EXPECT_TRUE (shown.message.startsWith (message)) << shown.message;
+            EXPECT_EQ (shown.icon, juce::MessageBoxIconType::WarningIcon);
+            alerts::answer ("OK");
+        });
+        px3test::settle();
+    }
+
+    // Cancelled.
+    px3test::runOnMessageThread ([&] { pick (p.bar (true), "Rename preset..."); });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] { answerWithText ("Omega", "Cancel"); });
+    px3test::settle();
+
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (alerts::count(), 0);
+        auto names = p.names();
+        names.sort (false);
+        EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Beta", "Gamma" }));
+        EXPECT_EQ (p.bar (true).getPresetList().getText(), "Alpha");
+        EXPECT_EQ (p.bar (true).getPresetManager().currentPreset.toString(), "Alpha");
+        p.folder.getChildFile ("Blocked.preset").deleteRecursively();
+    });
+}
+
+TEST (PresetBar, DeletingAsksFirstThenBothBarsForgetThePreset)
+{
+    if (! px3test::hasDisplay())
+        GTEST_SKIP() << "message boxes need a display (run under xvfb-run)";
+
+    Presets p;
+    auto& w = p.w;
+
+    for (const auto* answer : { "Cancel", "Delete" })
+    {
+        SCOPED_TRACE (answer);
+        px3test::runOnMessageThread ([&] {
+            p.choose (true, "Alpha");
+            p.choose (false, "Alpha");
+            w.remote.clearRecords();
+            pick (p.bar (true), "Delete preset...");
+        });
+        px3test::settle();
+
+        px3test::runOnMessageThread ([&] {
+            ASSERT_NE (alerts::current(), nullptr);
+            const auto shown = alerts::describe (*alerts::current());
+            EXPECT_EQ (shown.title, "Delete Preset");
+            EXPECT_EQ (shown.message, "Delete the preset 'Alpha'? This cannot be undone.");
+            EXPECT_EQ (shown.icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_TRUE (p.folder.getChildFile ("Alpha.preset").existsAsFile()) << "nothing is deleted before the answer";
+            alerts::answer (answer);
+        });
+        px3test::settle();
+    }
+
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (alerts::count(), 0);
+        EXPECT_FALSE (p.folder.getChildFile ("Alpha.preset").exists());
+
+        for (const bool left : { true, false })
+        {
+            auto& bar = p.bar (left);
+            EXPECT_EQ (bar.getPresetList().getNumItems(), 2);
+            EXPECT_EQ (bar.getPresetList().getText(), "");
+            EXPECT_EQ (bar.getPresetManager().currentPreset.toString(), "");
+        }
+
+        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 0);
+
+        // With no current preset, Next starts at the first one again.
+        p.bar (true).getNextButton().triggerClick();
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] { EXPECT_EQ (p.bar (true).getPresetList().getText(), p.names()[0]); });
+
+    // A preset that vanished while the question was open is reported, not silently passed over.
+    px3test::runOnMessageThread ([&] { pick (p.bar (true), "Delete preset..."); });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        const auto name = p.bar (true).getPresetManager().currentPreset.toString();
+        p.folder.getChildFile (name + ".preset").deleteFile();
+        alerts::answer ("Delete");
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        ASSERT_NE (alerts::current(), nullptr);
+        EXPECT_EQ (alerts::describe (*alerts::current()).title, "Preset Not Deleted");
+        EXPECT_TRUE (alerts::describe (*alerts::current()).message.endsWith ("' no longer exists."));
+        alerts::answer ("OK");
+    });
+    px3test::settle();
+}
+
+TEST (PresetBar, SnapshotOfTheOpenMenuAndTheRenameBox)
+{
+    if (! px3test::hasDisplay())
+        GTEST_SKIP() << "pop-up menus need a display (run under xvfb-run)";
+
+    Presets p;
+    px3test::runOnMessageThread ([&] {
+        p.choose (true, "Beta");
+        p.bar (true).getPresetList().showPopup();
+        auto* menu = openMenu();
+        ASSERT_NE (menu, nullptr);
+
+        // The window is not on screen, so the menu's screen position is its place in the window.
+        auto image = rendering::render (*p.w.editor);
+        {
+            juce::Graphics g (image);
+            g.drawImageAt (rendering::render (*menu), menu->getScreenX(), menu->getScreenY());
+        }
+        EXPECT_TRUE (rendering::writePng (image, "window_preset_menu.png"));
+
+        auto* rename = menuEntry (*menu, "Rename preset...");
+        ASSERT_NE (rename, nullptr);
+        rename->getActions().invoke (juce::AccessibilityActionType::press);
+    });
+    px3test::settle();
+
+    px3test::runOnMessageThread ([&] {
+        ASSERT_NE (alerts::current(), nullptr);
+        EXPECT_TRUE (rendering::writePng (rendering::render (*alerts::current()), "preset_rename_box.png"));
+        alerts::answer ("Cancel");
+    });
+    px3test::settle();
 }
