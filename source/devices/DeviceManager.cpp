@@ -138,11 +138,7 @@ void DeviceManager::closeDevices()
     waitingForUnit = false;
     takenOver = false;
     followingUnit = false;
-    closeLinks();
-}
 
-void DeviceManager::closeLinks()
-{
     if (remoteControl.isHidOpen())
         remoteControl.getControl().sendClose();
 
@@ -389,9 +385,11 @@ void DeviceManager::unitTakenOver (const juce::String& serialNumber)
         return;
 
     // The claim has passed to the other instance already: let the link go, and wait for the
-    // unit to be free again.
+    // unit to be free again. Both closes are queued whatever the link reports now: an open
+    // queued a moment ago may not have run yet, and the worker keeps the order.
     claimedUnit.clear();
-    closeLinks();
+    remoteControl.getControl().sendClose();
+    network().sendCloseNetworkDevice();
     takenOver = true;
     waitingForUnit = true;
     followingUnit = false;

@@ -59,7 +59,6 @@ private:
     bool connect (const juce::String& serialNumber, bool takeOver);
     bool claim (const juce::String& serialNumber, bool takeOver);
     void releaseClaim();
-    void closeLinks();
     bool updateUnitUse(); // who drives each listed unit; true when that changed
 
     // Marks the attached serial numbers; true when that changed anything (or the list is still

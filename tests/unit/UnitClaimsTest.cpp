@@ -121,7 +121,7 @@ TEST (UnitClaims, ChoosingAUnitTakesItOverFromAnotherInstanceWhichShowsItAndTake
 
         ASSERT_TRUE (second.manager->connectToDevice ("AB12")) << "the user's choice";
         EXPECT_EQ (second.remote.takeRecords(), (Records { "openUsb:AB12", "sendState" }));
-        EXPECT_EQ (first.remote.takeRecords(), (Records { "closeUsb" })) << "lets it go";
+        EXPECT_EQ (first.remote.takeRecords(), (Records { "closeUsb", "closeNetwork" })) << "lets it go";
         first.remote.hidOpen = false;
         second.remote.hidOpen = true;
 
