@@ -118,9 +118,10 @@ TEST_F (Compare, SwitchingMakesTheOtherSettingLiveExactlyAndTheHostSeesEachChang
     const auto b = live();
     host.take();
 
-    for (const auto& [expected, other, letterB] : { std::tuple (a, b, false), std::tuple (b, a, true) })
+    // Slot A holds setting B's values when the first switch makes slot B, a copy of setting A, live.
+    for (const auto& [expected, other, letterB] : { std::tuple (a, b, true), std::tuple (b, a, false) })
     {
-        SCOPED_TRACE (letterB ? "to A" : "to B");
+        SCOPED_TRACE (letterB ? "to B" : "to A");
         switchSlots();
 
         EXPECT_EQ (live(), expected) << "linking never copies a channel over the slot's own values";
