@@ -46,6 +46,22 @@ std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& inst
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
+const juce::XmlElement* slotsIn (const std::unique_ptr<juce::XmlElement>& state)
+{
+    return state != nullptr ? state->getChildByName ("COMPARE") : nullptr;
+}
+
+// Clicks until the instance shows that it took the click: a window that a busy X server has not
+// mapped yet takes none. A click is repeated only after one would long have shown.
+bool clickUntil (juce::Point<int> at, const std::function<bool()>& taken)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (! px3test::clickOnScreen (at.x, at.y) || px3test::waitUntil (taken, std::chrono::seconds (4)))
+            return taken();
+
+    return false;
+}
+
 std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
 {
     std::vector<float> values;
@@ -85,12 +101,11 @@ TEST (CompareInHost, ASwitchIsRecordedAndItsProjectRestoresLikeTheSameProjectWit
                                     std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
         window = editor->getScreenPosition();
     });
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
     px3test::drainMessageThread();
 
-    // The restored setting goes to B; A then changes from the host (1 Input Gain, 2 Low Gain, Mode).
-    ASSERT_TRUE (px3test::clickOnScreen (window.x + copyButtonX, window.y + compareBarY));
-    px3test::settle();
+    // B starts as a copy of the restored setting; A then changes from the host (1 Input Gain,
+    // 2 Low Gain, Mode).
     auto& params = writer->getParameters();
     const std::set<int> moved { 1, 20, 34 };
     for (const auto index : moved)
@@ -99,8 +114,12 @@ TEST (CompareInHost, ASwitchIsRecordedAndItsProjectRestoresLikeTheSameProjectWit
     ASSERT_NE (valuesOf (*writer), a);
 
     px3host::ParameterWatcher watcher (*writer);
-    ASSERT_TRUE (px3test::clickOnScreen (window.x + compareButtonX, window.y + compareBarY));
-    ASSERT_TRUE (px3test::waitUntil ([&] { return valuesOf (*writer) == a; })) << "B did not become live";
+    ASSERT_TRUE (clickUntil (window + juce::Point<int> (compareButtonX, compareBarY), [&] {
+        const auto state = pluginStateOf (*writer);
+        const auto* slots = slotsIn (state);
+        return slots != nullptr && slots->getStringAttribute ("active") == "B";
+    }));
+    ASSERT_TRUE (px3test::waitUntil ([&] { return valuesOf (*writer) == a; }, std::chrono::seconds (10))) << "B did not become live";
 
     std::set<int> changed;
     for (const auto& c : watcher.changes())
@@ -110,12 +129,21 @@ TEST (CompareInHost, ASwitchIsRecordedAndItsProjectRestoresLikeTheSameProjectWit
     }
     EXPECT_EQ (changed, moved);
 
-    const auto saved = pluginStateOf (*writer);
-    ASSERT_NE (saved, nullptr);
+    // Copying B over A: the saved project holds the restored setting twice.
+    std::unique_ptr<juce::XmlElement> saved;
+    ASSERT_TRUE (clickUntil (window + juce::Point<int> (copyButtonX, compareBarY), [&] {
+        saved = pluginStateOf (*writer);
+        const auto* slots = slotsIn (saved);
+        if (slots == nullptr || slots->getStringAttribute ("active") != "B")
+            return false;
+        for (const auto* param : old->getChildWithTagNameIterator ("PARAM"))
+            if (slots->getChildByAttribute ("id", param->getStringAttribute ("id"))->getStringAttribute ("value")
+                != param->getStringAttribute ("value"))
+                return false;
+        return true;
+    })) << (saved != nullptr ? saved->toString() : "no state");
     ASSERT_EQ (saved->getNumChildElements(), 37);
-    const auto* slots = saved->getChildElement (36);
-    EXPECT_EQ (slots->getTagName(), "COMPARE");
-    EXPECT_EQ (slots->getStringAttribute ("active"), "B");
+    EXPECT_EQ (saved->getChildElement (36)->getTagName(), "COMPARE");
 
     // The bundle under test restores it, and the same project in the form it had before.
     juce::XmlElement oldForm (*saved);
