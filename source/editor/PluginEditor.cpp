@@ -161,7 +161,7 @@ void AudioPluginAudioProcessorEditor::resized()
     modeController.dualMonoButton.setBounds (499, 42, 40, 25);
     modeController.stereoButton.setBounds (541, 42, 40, 25);
     modeController.midSideButton.setBounds (583, 42, 40, 25);
-    // In the header's free corner, right of the right preset bar, ending under the unit selector.
+    // In the header's free corner right of the right preset bar, flush with the unit selector bar.
     compareBar.setBounds (deviceSelector.getRight() - CompareBar::width, 42, CompareBar::width, CompareBar::height);
     tabs.setBounds (0, 80, width, height - 120);
     scalingSelector.setBounds (width - 85, height - 30, 80, 25);
