@@ -33,6 +33,10 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // A compare switch sends its whole setting as one state once it is set.
+    if (pluginState.compare.isSwitching())
+        return;
+
     const auto mode = parameters.getParameter ("mode")->getValue();
     const auto stereo = mode > 0.0f && mode < 1.0f;
 

@@ -41,7 +41,8 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Forwards a parameter's new real value to the unit, on the thread that changed it; in Stereo
-    // the right channel follows the left inside the plug-in and is not sent.
+    // the right channel follows the left inside the plug-in and is not sent, and the values of a
+    // compare switch reach the unit as the one state the switch sends.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // Device detection and the steps owed to the host, once a second on the message thread.

@@ -69,7 +69,10 @@ void PluginState::getStateInformation (juce::MemoryBlock& destination, juce::Str
     }
 
     if (auto xml = copy.createXml())
+    {
+        compare.appendTo (*xml);
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    }
 }
 
 PluginState::DeviceToRestore PluginState::restoreParameters (const void* data, int sizeInBytes)
@@ -85,7 +88,13 @@ PluginState::DeviceToRestore PluginState::restoreParameters (const void* data, i
             if (! restored.getChildWithName (deviceType).isValid())
                 restored.appendChild (noDevice(), nullptr);
 
+            // The compare slots live beside the parameter state, which keeps the form it always had.
+            for (auto slots = restored.getChildWithName (CompareSlots::elementName); slots.isValid();
+                 slots = restored.getChildWithName (CompareSlots::elementName))
+                restored.removeChild (slots, nullptr);
+
             state.replaceState (restored);
+            compare.restoreFrom (*xml);
         }
     }
 

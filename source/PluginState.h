@@ -1,18 +1,20 @@
 #pragma once
 
+#include "CompareSlots.h"
 #include "devices/GlobalSettings.h"
 #include "devices/IDeviceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // What one instance keeps besides its parameters: the unit chosen for the project (stored with
-// the host's project as the "DEVICE" child of the parameter state) and the computer's settings.
+// the host's project as the "DEVICE" child of the parameter state), the setting that is not live
+// in an A/B comparison (stored after it) and the computer's settings.
 class PluginState
 {
 public:
     PluginState (juce::AudioProcessorValueTreeState& state, IDeviceManager& deviceManager);
 
-    // The block hosts store with a project: every parameter plus the chosen unit.
+    // The block hosts store with a project: every parameter, the chosen unit, the compare slots.
     void getStateInformation (juce::MemoryBlock& destination);
 
     // The same block naming this unit and connection state instead of the device manager's.
@@ -35,6 +37,7 @@ public:
     IDeviceManager& deviceManager;
     bool autoConnect = false;
     GlobalSettings globalSettings;
+    CompareSlots compare { state };
 
     static inline const juce::Identifier deviceType { "DEVICE" };
     static inline const juce::Identifier deviceNameProperty { "device_name" };

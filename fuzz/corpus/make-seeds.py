@@ -23,11 +23,11 @@ def write(target, name, data):
         f.write(data if isinstance(data, bytes) else data.encode())
 
 
-def host_state(mode, device, auto_connect):
+def host_state(mode, device, auto_connect, compare=""):
     params = "".join('<PARAM id="%s_%s" value="%s"/>' % (b, ch, values.get(b, "1.0"))
                      for ch in ("left", "right") for b in bases)
     xml = '%s\n<VadedureViridizav>%s<PARAM id="mode" value="%s"/><DEVICE device_name="%s" auto_connect="%s"/>' \
-          '</VadedureViridizav>' % (declaration, params, mode, device, auto_connect)
+          '%s</VadedureViridizav>' % (declaration, params, mode, device, auto_connect, compare)
     text = xml.encode()
     return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
 
@@ -35,6 +35,10 @@ def host_state(mode, device, auto_connect):
 write("fuzz_host_state", "dual-mono-no-unit", host_state("0.0", "None", "off"))
 write("fuzz_host_state", "stereo-usb-unit", host_state("1.0", "PX3A0001", "on"))
 write("fuzz_host_state", "mid-side-named-unit", host_state("2.0", 'Rack &quot;A&quot; px3a0002', "on"))
+# The setting that is not live in an A/B comparison, after everything else.
+other = '<COMPARE active="B"><PARAM id="mode" value="0.0"/>%s</COMPARE>' % "".join(
+    '<PARAM id="%s_%s" value="%s"/>' % (b, ch, values.get(b, "0.0")) for ch in ("left", "right") for b in bases)
+write("fuzz_host_state", "stereo-compare-b-live", host_state("1.0", "PX3A0001", "on", other))
 
 # A preset as the preset bar writes it (wrapped lines, CR LF); the fuzzer's first byte picks the channel.
 preset = declaration + "\r\n\r\n<VadedureViridizav>\r\n" \

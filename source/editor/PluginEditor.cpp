@@ -41,7 +41,8 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
       leftPresetPanel (stateToUse, "left", generator),
       rightPresetPanel (stateToUse, "right", generator),
       modeController (stateToUse),
-      settingsTab (remote, remote.getControl(), pluginState, devices)
+      settingsTab (remote, remote.getControl(), pluginState, devices),
+      compareBar (pluginState.compare, remote)
 {
     statusLabel.setText ("Info: ", juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, infoColour);
@@ -120,6 +121,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
     addAndMakeVisible (leftPresetPanel);
     addAndMakeVisible (rightPresetPanel);
     addAndMakeVisible (modeController);
+    addAndMakeVisible (compareBar);
 
     // Built on the message thread: the view takes the stored mode now rather than a message
     // later, so the first paint already shows it.
@@ -162,6 +164,8 @@ void AudioPluginAudioProcessorEditor::resized()
     modeController.dualMonoButton.setBounds (499, 42, 40, 25);
     modeController.stereoButton.setBounds (541, 42, 40, 25);
     modeController.midSideButton.setBounds (583, 42, 40, 25);
+    // In the header's free corner right of the right preset bar, flush with the unit selector bar.
+    compareBar.setBounds (deviceSelector.getRight() - CompareBar::width, 42, CompareBar::width, CompareBar::height);
     tabs.setBounds (0, 80, width, height - 120);
     scalingSelector.setBounds (width - 85, height - 30, 80, 25);
     statusLabel.setBounds (2, height - 33, 800, 30);

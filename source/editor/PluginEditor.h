@@ -2,6 +2,7 @@
 
 #include "AccessibleComboBox.h"
 #include "AlertBoxes.h"
+#include "CompareBar.h"
 #include "EmbeddedDrawables.h"
 #include "HoverTooltips.h"
 #include "ModeController.h"
@@ -20,8 +21,9 @@
 #include "ParameterGenerator.h"
 #include "PluginState.h"
 
-// The plug-in window: a header with the about button, the unit selector, both preset bars and the
-// channel-mode buttons; the EQ and settings pages; and a status line with the window scaling.
+// The plug-in window: a header with the about button, the unit selector, both preset bars, the
+// channel-mode buttons and the A/B comparison; the EQ and settings pages; and a status line with
+// the window scaling.
 // It shows the processor's objects and owns none of them.
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                         public juce::Button::Listener,
@@ -53,6 +55,7 @@ public:
     SettingsTab& getSettingsTab() { return settingsTab; }
     PresetPanel& getPresetPanel (bool left) { return left ? leftPresetPanel : rightPresetPanel; }
     ModeController& getModeController() { return modeController; }
+    CompareBar& getCompareBar() { return compareBar; }
     DeviceComboBoxManager& getDeviceSelector() { return deviceSelector; }
     juce::ComboBox& getScalingSelector() { return scalingSelector; }
     juce::Button& getAboutButton() { return aboutButton; }
@@ -86,6 +89,7 @@ private:
     PresetPanel rightPresetPanel;
     ModeController modeController;
     SettingsTab settingsTab;
+    CompareBar compareBar;
     const int width = baseWidth;
     const int height = baseHeight;
     HoverTooltips tooltips { *this };

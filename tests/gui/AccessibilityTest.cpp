@@ -121,6 +121,7 @@ TEST (Accessibility, KeyboardFocusFollowsReadingOrder)
         "Left channel: reload preset", "Left channel: previous preset", "Left channel preset", "Left channel: next preset", "Left channel: save preset",
         "Dual Mono", "Stereo", "Mid Side",
         "Right channel: reload preset", "Right channel: previous preset", "Right channel preset", "Right channel: next preset", "Right channel: save preset",
+        "Compare settings A and B", "Copy setting A to B",
     };
 
     px3test::runOnMessageThread ([&] {

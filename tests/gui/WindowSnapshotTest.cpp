@@ -1,5 +1,5 @@
 // Renders the whole window into PNG files in the build folder: the EQ page in each channel mode
-// and the settings page with no unit, a USB unit with the network switch on, and a network unit.
+// and with setting B of the comparison live, and the settings page with no unit, a USB unit with the network switch on, and a network unit.
 #include "MessageThread.h"
 #include "Rendering.h"
 #include "WindowFixture.h"
@@ -57,6 +57,25 @@ TEST (WindowSnapshot, EqPageInEachMode)
         px3test::settle();
         px3test::runOnMessageThread ([&] { w.tick(); writeWindow (w, file); });
     }
+}
+
+TEST (WindowSnapshot, EqPageComparingSettingB)
+{
+    WindowOnMessageThread window;
+    auto& w = *window;
+    px3test::runOnMessageThread ([&] {
+        dialIn (w.parameters);
+        w.pluginState.compare.copyToOther();
+        w.parameters.set ("gain_lo_left", -8.0f);
+        w.parameters.set ("mode", 2.0f);
+        w.editor->getCompareBar().getCompareButton().triggerClick();
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        EXPECT_TRUE (w.pluginState.compare.isBActive());
+        w.tick();
+        writeWindow (w, "window_eq_compare_b.png");
+    });
 }
 
 TEST (WindowSnapshot, SettingsPage)

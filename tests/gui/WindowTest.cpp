@@ -246,3 +246,65 @@ TEST (Window, OpensAndClosesRepeatedlyAndSideBySide)
     });
     px3test::settle();
 }
+
+TEST (Window, CompareBarSwitchesAndCopiesTheSettingsAndFollowsARestoredProject)
+{
+    WindowOnMessageThread window;
+    auto& w = *window;
+    const auto arrow = [] (const char* from, const char* to) {
+        return juce::String (from) + juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 ")) + to;
+    };
+
+    // A: +4.5 dB in Stereo, copied into B; then A becomes -6 dB in Mid Side.
+    px3test::runOnMessageThread ([&] {
+        auto& bar = w.editor->getCompareBar();
+        EXPECT_EQ (bar.getCompareButton().getButtonText(), "A");
+        EXPECT_FALSE (bar.getCompareButton().getToggleState());
+        EXPECT_EQ (bar.getCopyButton().getButtonText(), arrow ("A", "B"));
+        w.parameters.set ("gain_lo_left", 4.5f);
+        w.parameters.set ("mode", 1.0f);
+        bar.getCopyButton().triggerClick();
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        w.parameters.set ("gain_lo_left", -6.0f);
+        w.parameters.set ("mode", 2.0f);
+        w.remote.clearRecords();
+        w.editor->getCompareBar().getCompareButton().triggerClick();
+    });
+    px3test::settle();
+
+    juce::MemoryBlock project;
+    px3test::runOnMessageThread ([&] {
+        auto& bar = w.editor->getCompareBar();
+        EXPECT_EQ (bar.getCompareButton().getButtonText(), "B");
+        EXPECT_TRUE (bar.getCompareButton().getToggleState());
+        EXPECT_EQ (bar.getCopyButton().getButtonText(), arrow ("B", "A"));
+        EXPECT_EQ (bar.getCopyButton().getTitle(), "Copy setting B to A");
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 4.5f);
+        EXPECT_FLOAT_EQ (w.parameters.get ("mode"), 1.0f);
+        EXPECT_TRUE (w.editor->getModeController().stereoButton.getToggleState());
+        EXPECT_FALSE (w.editor->getEqPage().getRightChannel().getKnobSection().findKnob ("gain_lo")->isEnabled());
+
+        const auto records = w.remote.records();
+        ASSERT_EQ (records.size(), 1u);
+        EXPECT_EQ (records[0].type, HidCommandType::sendState);
+
+        w.pluginState.getStateInformation (project);
+        bar.getCompareButton().triggerClick();
+    });
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (w.editor->getCompareBar().getCompareButton().getButtonText(), "A");
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), -6.0f);
+    });
+
+    // A host restores the project with B live on a thread of its own.
+    juce::ignoreUnused (w.pluginState.restoreParameters (project.getData(), (int) project.getSize()));
+    px3test::settle();
+    px3test::runOnMessageThread ([&] {
+        EXPECT_EQ (w.editor->getCompareBar().getCompareButton().getButtonText(), "B");
+        EXPECT_EQ (w.editor->getCompareBar().getCopyButton().getButtonText(), arrow ("B", "A"));
+        EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 4.5f);
+    });
+}

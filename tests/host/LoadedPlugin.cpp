@@ -4,17 +4,23 @@
 
 namespace px3host
 {
-juce::File bundle()
+juce::File builtBundle()
 {
     // <bundle>.vst3/Contents/<arch>-linux/<name>.so
     return juce::File (PX3_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-std::unique_ptr<juce::PluginDescription> describe()
+juce::File bundle()
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("PX3_VST3_BUNDLE", {});
+    return chosen.isNotEmpty() ? juce::File (chosen) : builtBundle();
+}
+
+std::unique_ptr<juce::PluginDescription> describe (const juce::File& bundleToDescribe)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    px3test::runOnMessageThread ([&] { format.findAllTypesForFile (types, bundle().getFullPathName()); });
+    px3test::runOnMessageThread ([&] { format.findAllTypesForFile (types, bundleToDescribe.getFullPathName()); });
 
     if (types.size() != 1)
         return {};
@@ -24,7 +30,12 @@ std::unique_ptr<juce::PluginDescription> describe()
 
 Instance load (double sampleRate, int blockSize)
 {
-    const auto description = describe();
+    return load (bundle(), sampleRate, blockSize);
+}
+
+Instance load (const juce::File& bundleToLoad, double sampleRate, int blockSize)
+{
+    const auto description = describe (bundleToLoad);
     if (description == nullptr)
         return {};
 

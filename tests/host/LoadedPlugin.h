@@ -12,8 +12,11 @@
 // the message thread, as a host does; the test thread plays the audio thread.
 namespace px3host
 {
+// The bundle under test: this build's, or the one the environment variable PX3_VST3_BUNDLE names,
+// so that the same tests can check how another build of the plug-in takes what this one writes.
 juce::File bundle();
-std::unique_ptr<juce::PluginDescription> describe();
+juce::File builtBundle();
+std::unique_ptr<juce::PluginDescription> describe (const juce::File& bundleToDescribe = bundle());
 
 struct InstanceDeleter
 {
@@ -35,6 +38,7 @@ struct InstanceDeleter
 using Instance = std::unique_ptr<juce::AudioPluginInstance, InstanceDeleter>;
 
 Instance load (double sampleRate = 48000.0, int blockSize = 512);
+Instance load (const juce::File& bundleToLoad, double sampleRate = 48000.0, int blockSize = 512);
 
 // The LV2 bundle, found in the build's bundle folder only (never the user's ~/.lv2).
 juce::File lv2Bundle();
