@@ -25,6 +25,11 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 {
+    // Nothing is forwarded from here on: the parts it would reach are destroyed before the
+    // parameters are.
+    for (const auto& entry : ParameterGenerator::parameterMap)
+        parameters.removeParameterListener (entry.first, this);
+
     remoteControl.getControl().sendClose();
 
     // The message thread may be running the device detection right now.
