@@ -84,23 +84,9 @@ TEST (CompareInHost, ASwitchIsRecordedAndItsProjectRestoresLikeTheSameProjectWit
     px3host::restore (*writer, hostProject (*old));
     const auto a = valuesOf (*writer);
 
-    auto* editor = px3host::openEditor (*writer);
-    ASSERT_NE (editor, nullptr);
-    struct ClosesTheEditor
-    {
-        juce::AudioPluginInstance& instance;
-        juce::AudioProcessorEditor* editor;
-        ~ClosesTheEditor() { px3host::closeEditor (instance, editor); }
-    } closing { *writer, editor };
-
-    // In the bottom-right corner of the screen, away from other tests' windows.
-    juce::Point<int> window;
-    px3test::runOnMessageThread ([&] {
-        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-        editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - editor->getWidth() - 10),
-                                    std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
-        window = editor->getScreenPosition();
-    });
+    const px3host::WindowOnScreen shown (*writer);
+    ASSERT_TRUE (shown.isOpen());
+    const auto window = shown.topLeft();
     std::this_thread::sleep_for (std::chrono::milliseconds (1000));
     px3test::drainMessageThread();
 

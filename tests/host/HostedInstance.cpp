@@ -133,6 +133,26 @@ void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEdito
     });
 }
 
+WindowOnScreen::WindowOnScreen (juce::AudioPluginInstance& instanceToShow) : instance (instanceToShow)
+{
+    editor = openEditor (instance);
+    if (editor == nullptr)
+        return;
+
+    px3test::runOnMessageThread ([&] {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - editor->getWidth() - 10),
+                                    std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
+        position = editor->getScreenPosition();
+    });
+}
+
+WindowOnScreen::~WindowOnScreen()
+{
+    if (editor != nullptr)
+        closeEditor (instance, editor);
+}
+
 void runAudio (juce::AudioPluginInstance& instance, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 64);

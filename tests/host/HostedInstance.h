@@ -35,6 +35,24 @@ void restore (juce::AudioPluginInstance& instance, const juce::MemoryBlock& proj
 juce::AudioProcessorEditor* openEditor (juce::AudioPluginInstance& instance);
 void closeEditor (juce::AudioPluginInstance& instance, juce::AudioProcessorEditor* editor);
 
+// The window on screen, for tests that click in it: opened in the bottom-right corner, away from
+// where other tests running at the same time open theirs, and closed however the test ends, so
+// that its timer never outlives the instance.
+class WindowOnScreen
+{
+public:
+    explicit WindowOnScreen (juce::AudioPluginInstance& instance);
+    ~WindowOnScreen();
+
+    bool isOpen() const { return editor != nullptr; }
+    juce::Point<int> topLeft() const { return position; } // in screen coordinates
+
+private:
+    juce::AudioPluginInstance& instance;
+    juce::AudioProcessorEditor* editor = nullptr;
+    juce::Point<int> position;
+};
+
 // Runs a few audio blocks: VST3 and LV2 hosts deliver automation to the plug-in with the audio.
 void runAudio (juce::AudioPluginInstance& instance, int blocks = 4);
 

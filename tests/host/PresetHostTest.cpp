@@ -49,25 +49,9 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     auto instance = loadConnectedTo ("AB12", *unit);
     ASSERT_NE (instance, nullptr);
 
-    // In the bottom-right corner of the screen, away from where other tests running at the same
-    // time open their windows.
-    auto* editor = px3host::openEditor (*instance);
-    ASSERT_NE (editor, nullptr);
-
-    // Closed however the test ends, so that its timer never outlives the instance.
-    struct ClosesTheEditor
-    {
-        juce::AudioPluginInstance& instance;
-        juce::AudioProcessorEditor* editor;
-        ~ClosesTheEditor() { px3host::closeEditor (instance, editor); }
-    } closing { *instance, editor };
-    juce::Point<int> window;
-    px3test::runOnMessageThread ([&] {
-        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-        editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - editor->getWidth() - 10),
-                                    std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
-        window = editor->getScreenPosition();
-    });
+    const px3host::WindowOnScreen shown (*instance);
+    ASSERT_TRUE (shown.isOpen());
+    const auto window = shown.topLeft();
 
     // The window needs a moment to be mapped with the plug-in's view inside it.
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
