@@ -92,7 +92,15 @@ void RemoteControl::sendParameterAndState (juce::String parameterID, float value
     if (juce::MessageManager::existsAndIsCurrentThread() && found->hardwareIndex == indexFromUnit)
         return;
 
-    pending.set (found->hardwareIndex, (juce::uint8) (found->converter->scaleToHardware (value) & 0xff));
+    const auto hardwareValue = (juce::uint8) (found->converter->scaleToHardware (value) & 0xff);
+
+    // The host handing back a value the unit has moved on from: the parameter gets the unit's
+    // latest value again, and the unit keeps it.
+    if (recentFromUnit.isSuperseded (found->hardwareIndex, hardwareValue))
+        unitValueToRestore.fetch_or (std::uint64_t { 1 } << found->hardwareIndex, std::memory_order_acq_rel);
+    else
+        pending.set (found->hardwareIndex, hardwareValue);
+
     workerSignal.wake();
 }
 
@@ -148,6 +156,7 @@ void RemoteControl::run()
         carryOutRecords();
         receiveFromUnit();
         sendPendingControls();
+        giveParametersTheUnitsValues();
         keepDeadlines();
 
         if (threadShouldExit()) // a wait inside a handshake may have taken the wake that asked this
@@ -304,6 +313,15 @@ void RemoteControl::sendPendingControls()
         if (transport->isLossy())
             healsDue = healCopies;
     }
+}
+
+void RemoteControl::giveParametersTheUnitsValues()
+{
+    auto indices = unitValueToRestore.exchange (0, std::memory_order_acq_rel);
+
+    for (int index = 0; indices != 0; ++index, indices >>= 1)
+        if ((indices & 1u) != 0)
+            events.post ({ WorkerEvent::Kind::unitValue, index, recentFromUnit.latest (index), {} });
 }
 
 void RemoteControl::keepDeadlines()
@@ -498,11 +516,20 @@ void RemoteControl::applyOnMessageThread (const WorkerEvent& event)
     {
         const auto normalised = parameter->convertTo0to1 (x);
         const juce::ScopedValueSetter<int> fromUnit (indexFromUnit, event.index);
+        noteToldToHost (id->second, x);
         parameter->beginChangeGesture();
         parameter->setValue (normalised);
         parameter->sendValueChangedMessageToListeners (normalised);
         parameter->endChangeGesture();
     }
+}
+
+void RemoteControl::noteToldToHost (const juce::String& parameterID, float value)
+{
+    const auto found = std::lower_bound (controls.begin(), controls.end(), parameterID,
+                                         [] (const Control& c, const juce::String& id) { return c.id < id; });
+    if (found != controls.end() && found->id == parameterID)
+        recentFromUnit.note (found->hardwareIndex, (juce::uint8) (found->converter->scaleToHardware (value) & 0xff));
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "IRemoteControl.h"
 #include "NetworkController.h"
 #include "PendingControls.h"
+#include "RecentUnitValues.h"
 #include "WorkerEvents.h"
 #include "WorkerSignal.h"
 
@@ -61,6 +62,7 @@ private:
     void carryOut (const HidCommand& record);
     void receiveFromUnit();
     void sendPendingControls();
+    void giveParametersTheUnitsValues(); // those the host sent back older than the unit's latest
     void keepDeadlines();
     int msUntilNextDeadline() const;
     void sendWholeState();
@@ -71,6 +73,7 @@ private:
     void openNetworkDevice (const juce::String& address);
     void handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count);
     void applyOnMessageThread (const WorkerEvent& event);
+    void noteToldToHost (const juce::String& parameterID, float value);
     void refreshStateImage(); // the current parameters into stateImage
     void loadBackupParams (const std::vector<juce::uint8>& state);
     void setFirmwareVersion (FirmwareVersion version);
@@ -78,6 +81,8 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     ParameterGenerator& parameterGenerator;
     PendingControls pending;
+    RecentUnitValues recentFromUnit;
+    std::atomic<std::uint64_t> unitValueToRestore { 0 }; // a bit for each control index
     WorkerSignal workerSignal;
     HidManager hidManager;
     const int reportSize = HidManager::reportSize;

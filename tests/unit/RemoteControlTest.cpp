@@ -111,6 +111,42 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     runOnMessageThread ([&] { gainLo->removeListener (&slow); });
 }
 
+TEST_F (HardwareTest, AFrontPanelValueTheHostHandsBackAfterANewerOneIsNotSentAndTheParameterGetsTheNewerOne)
+{
+    auto unit = plug ("PX3-0001");
+    open (unit);
+    sync (unit);
+
+    unit->sendFrontPanelChange (3, 24); // Low Gain +2 dB
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
+    unit->sendFrontPanelChange (3, 26); // then +3 dB
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
+    sync (unit);
+    unit->clearWrittenReports();
+
+    // A VST3 host hands every value the plug-in reported back to it with the audio: here +2 dB
+    // arrives after +3 dB.
+    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    const auto fromTheHost = [gainLo] (float decibels) {
+        std::thread audio ([=] { gainLo->setValueNotifyingHost (gainLo->convertTo0to1 (decibels)); });
+        audio.join();
+    };
+    fromTheHost (2.0f);
+
+    EXPECT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; })) << "the parameter gets the unit's value again";
+    sync (unit);
+    for (const auto& r : unit->writtenReports())
+        EXPECT_FALSE (isStateReport (r)) << "the older value went back to the unit";
+    EXPECT_EQ (unit->model().image[3], 26);
+
+    // Once the front panel has been still for a moment, the same value from the host is a change
+    // like any other.
+    std::this_thread::sleep_for (700ms);
+    fromTheHost (2.0f);
+    EXPECT_TRUE (waitUntil ([&] { return unit->model().image[3] == 24; }));
+    EXPECT_FLOAT_EQ (valueOf ("gain_lo_left"), 2.0f);
+}
+
 TEST_F (HardwareTest, InStereoARightChannelReportSetsTheLeftControl)
 {
     auto unit = plug ("PX3-0001");
