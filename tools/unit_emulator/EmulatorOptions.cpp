@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace px3sim
@@ -17,19 +18,27 @@ void printUsage (const char* program)
     std::fprintf (stderr,
         "usage: %s --serial SERIAL [--address IPV4] [--version MAJOR.MINOR.PATCH]\n"
         "          [--image HEX] [--answer full|short|none] [--no-mdns]\n"
-        "          [--loss FRACTION] [--seed N]\n"
+        "          [--no-announce-at-start] [--ignore-queries N]\n"
+        "          [--loss FRACTION] [--loss-in FRACTION] [--loss-out FRACTION] [--seed N]\n"
         "Plays one Pellaro PX3 on the network: answers mDNS queries for _velmora._udp.local.\n"
         "as Pellaro-PX3-SERIAL and the unit's protocol on UDP port 5000 of ADDRESS.\n"
-        "--loss drops that fraction of the control and state datagrams in each direction, as a\n"
-        "busy or wireless LAN does (the handshake and version messages always arrive); --seed\n"
-        "chooses which, so that a run can be repeated.\n"
+        "At start it announces the service to 224.0.0.251 twice, a second apart, unless\n"
+        "--no-announce-at-start; on quit it says goodbye (the same record with TTL 0).\n"
+        "--no-mdns neither answers, announces nor says goodbye. --ignore-queries leaves the\n"
+        "first N queries for the service unanswered, as if the answers were lost.\n"
+        "--loss-in drops that fraction of the control and state datagrams the unit receives,\n"
+        "--loss-out of the front-panel reports it sends, --loss of both, as a busy or wireless\n"
+        "LAN does (the handshake and version messages always arrive); a later one of these\n"
+        "overrides an earlier one. --seed chooses which, so that a run can be repeated; each\n"
+        "direction draws on its own, so the losses one way do not move those of the other.\n"
         "Commands on standard input:\n"
         "  set INDEX VALUE   move a front-panel control (sent to the connected plug-in)\n"
         "  leave             tell the connected plug-in that the unit goes away (0x27 0x02)\n"
         "  print             print the unit's image\n"
         "  quit              end (so does the end of input)\n"
         "One line on standard output per datagram received (\"lost\" instead of \"datagram\"\n"
-        "for one dropped on the way in).\n", program);
+        "for one dropped on the way in), per mDNS query (\"query\" or \"ignored query\"), and\n"
+        "\"announced\" and \"goodbye\" for each of those sent.\n", program);
 }
 
 std::optional<Bytes> parseHex (const std::string& text)
@@ -49,6 +58,16 @@ std::optional<Bytes> parseHex (const std::string& text)
         bytes.push_back ((std::uint8_t) std::stoi (digits.substr (i, 2), nullptr, 16));
 
     return bytes;
+}
+
+std::optional<double> parseFraction (const std::string& text)
+{
+    char* end = nullptr;
+    const auto fraction = std::strtod (text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || ! (fraction >= 0.0 && fraction <= 1.0))
+        return std::nullopt;
+
+    return fraction;
 }
 
 std::optional<FirmwareNumbers> parseVersion (const std::string& text)
@@ -100,11 +119,14 @@ std::optional<EmulatorOptions> parseOptions (int argc, char** argv)
                            : value == "none"  ? HandshakeAnswer::none
                                               : HandshakeAnswer::full;
         }
-        else if (option == "--loss" && hasValue)
+        else if ((option == "--loss" || option == "--loss-in" || option == "--loss-out") && hasValue)
         {
-            char* end = nullptr;
-            options.loss = std::strtod (value.c_str(), &end);
-            ok = end != value.c_str() && *end == 0 && options.loss >= 0.0 && options.loss <= 1.0;
+            const auto fraction = parseFraction (value);
+            ok = fraction.has_value();
+            if (ok && option != "--loss-out")
+                options.lossIn = *fraction;
+            if (ok && option != "--loss-in")
+                options.lossOut = *fraction;
         }
         else if (option == "--seed" && hasValue)
         {
@@ -112,9 +134,21 @@ std::optional<EmulatorOptions> parseOptions (int argc, char** argv)
             options.seed = (unsigned) std::strtoul (value.c_str(), &end, 10);
             ok = end != value.c_str() && *end == 0;
         }
+        else if (option == "--ignore-queries" && hasValue)
+        {
+            char* end = nullptr;
+            const auto count = std::strtoul (value.c_str(), &end, 10);
+            ok = std::isdigit ((unsigned char) value[0]) && *end == 0 && count <= std::numeric_limits<unsigned>::max();
+            options.ignoredQueries = (unsigned) count;
+        }
         else if (option == "--no-mdns")
         {
-            options.announce = false;
+            options.mdns = false;
+            continue;
+        }
+        else if (option == "--no-announce-at-start")
+        {
+            options.announceAtStart = false;
             continue;
         }
         else

@@ -17,8 +17,11 @@ struct EmulatorOptions
     FirmwareNumbers version;
     std::optional<Bytes> image;        // initial image bytes, from byte 0
     HandshakeAnswer answer = HandshakeAnswer::full;
-    bool announce = true;              // answer mDNS queries
-    double loss = 0.0;                 // fraction of control and state datagrams lost, each way
+    bool mdns = true;                  // answer mDNS queries
+    bool announceAtStart = true;       // and announce the service unasked at start (with mdns only)
+    unsigned ignoredQueries = 0;       // first queries for the service left unanswered
+    double lossIn = 0.0;               // fraction of control and state datagrams lost on the way in
+    double lossOut = 0.0;              // and of the front-panel reports lost on the way out
     unsigned seed = 1;                 // of the losses, so that a run can be repeated
 };
 

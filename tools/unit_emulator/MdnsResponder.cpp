@@ -25,10 +25,19 @@ std::string describe (const sockaddr_in& address)
     inet_ntop (AF_INET, &address.sin_addr, text, sizeof (text));
     return std::string (text) + ":" + std::to_string (ntohs (address.sin_port));
 }
+
+sockaddr_in groupDestination()
+{
+    sockaddr_in destination {};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons (dns::mdnsPort);
+    inet_pton (AF_INET, mdnsGroup, &destination.sin_addr);
+    return destination;
+}
 } // namespace
 
-MdnsResponder::MdnsResponder (const std::string& name, const in_addr& address)
-    : instanceName (name), unitAddress (address)
+MdnsResponder::MdnsResponder (const std::string& name, const in_addr& address, unsigned ignoredQueries)
+    : instanceName (name), unitAddress (address), queriesLeftToIgnore (ignoredQueries)
 {
     fd = ::socket (AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -90,17 +99,36 @@ std::string MdnsResponder::handleReadable()
     if (! asked)
         return {};
 
-    const auto legacy = ntohs (sender.sin_port) != dns::mdnsPort;
-    sockaddr_in destination = sender;
-
-    if (! legacy && ! unicastAsked)
+    if (queriesLeftToIgnore > 0)
     {
-        destination.sin_port = htons (dns::mdnsPort);
-        inet_pton (AF_INET, mdnsGroup, &destination.sin_addr);
+        --queriesLeftToIgnore;
+        return "ignored query " + describe (sender);
     }
+
+    const auto legacy = ntohs (sender.sin_port) != dns::mdnsPort;
+    const auto destination = legacy || unicastAsked ? sender : groupDestination();
 
     answer (legacy ? header.id : 0, legacy, destination);
     return "query " + describe (sender) + " answered to " + describe (destination);
+}
+
+void MdnsResponder::announce()
+{
+    answer (0, false, groupDestination());
+}
+
+void MdnsResponder::sayGoodbye()
+{
+    dns::MessageWriter writer (0, dns::responseFlags);
+    writer.addAnswer (serviceType, dns::typePtr, dns::classIn, 0, instancePointer());
+    send (writer.bytes(), groupDestination());
+}
+
+std::vector<std::uint8_t> MdnsResponder::instancePointer() const
+{
+    std::vector<std::uint8_t> target;
+    dns::appendName (target, instanceName + "." + serviceType);
+    return target;
 }
 
 void MdnsResponder::answer (std::uint16_t id, bool legacy, const sockaddr_in& destination)
@@ -109,9 +137,7 @@ void MdnsResponder::answer (std::uint16_t id, bool legacy, const sockaddr_in& de
     if (legacy) // a legacy resolver expects its question repeated
         writer.addQuestion (serviceType, dns::typePtr, dns::classIn);
 
-    std::vector<std::uint8_t> target;
-    dns::appendName (target, instanceName + "." + serviceType);
-    writer.addAnswer (serviceType, dns::typePtr, dns::classIn, legacy ? legacyTtlSeconds : ttlSeconds, target);
+    writer.addAnswer (serviceType, dns::typePtr, dns::classIn, legacy ? legacyTtlSeconds : ttlSeconds, instancePointer());
 
     const std::vector<std::uint8_t> address (reinterpret_cast<const std::uint8_t*> (&unitAddress),
                                              reinterpret_cast<const std::uint8_t*> (&unitAddress) + 4);
@@ -119,8 +145,11 @@ void MdnsResponder::answer (std::uint16_t id, bool legacy, const sockaddr_in& de
         writer.addAdditional (instanceName + ".local.", dns::typeA, (std::uint16_t) (dns::classIn | dns::cacheFlushBit),
                               legacy ? legacyTtlSeconds : ttlSeconds, address);
 
-    const auto& message = writer.bytes();
+    send (writer.bytes(), destination);
+}
 
+void MdnsResponder::send (const std::vector<std::uint8_t>& message, const sockaddr_in& destination)
+{
     // Sent from the unit's address, whatever address the socket is bound to.
     iovec data { const_cast<std::uint8_t*> (message.data()), message.size() };
     alignas (cmsghdr) char control[CMSG_SPACE (sizeof (in_pktinfo))] {};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -21,6 +22,8 @@ namespace
 using namespace px3sim;
 
 constexpr std::uint16_t unitPort = 5000;
+constexpr int startAnnouncements = 2;                               // RFC 6762 8.3: at least two,
+constexpr std::chrono::milliseconds announcementInterval { 1000 }; // one second apart
 
 std::string hex (const std::uint8_t* data, std::size_t size)
 {
@@ -47,10 +50,20 @@ void say (const std::string& line)
     std::fflush (stdout);
 }
 
+// Each direction draws its losses from a generator of its own, so that how many datagrams come in
+// does not change which reports are lost on the way out, and the other way round. The way in
+// starts from the seed itself, so a seed loses the same incoming datagrams as it always did.
+std::mt19937 outgoingLossGenerator (unsigned seed)
+{
+    std::seed_seq sequence { seed, 1u };
+    return std::mt19937 (sequence);
+}
+
 class NetworkUnit
 {
 public:
-    NetworkUnit (const EmulatorOptions& options, const in_addr& address) : settings (options), losses (options.seed)
+    NetworkUnit (const EmulatorOptions& options, const in_addr& address)
+        : settings (options), incomingLosses (options.seed), outgoingLosses (outgoingLossGenerator (options.seed))
     {
         model.firmware = options.version;
         if (options.image.has_value())
@@ -87,7 +100,7 @@ public:
         if (received <= 0)
             return;
 
-        if (isLost (buffer, (std::size_t) received))
+        if (isLost (buffer, (std::size_t) received, settings.lossIn, incomingLosses))
         {
             say ("lost " + describe (sender) + " " + hex (buffer, (std::size_t) received));
             return;
@@ -136,7 +149,7 @@ private:
             return;
         }
 
-        if (isLost (datagram.data(), datagram.size()))
+        if (isLost (datagram.data(), datagram.size(), settings.lossOut, outgoingLosses))
         {
             say ("lost on the way out " + hex (datagram.data(), datagram.size()));
             return;
@@ -148,12 +161,12 @@ private:
 
     // Whether the LAN loses this datagram. Control messages (0x27 ...) always arrive, so that the
     // connection itself never depends on chance.
-    bool isLost (const std::uint8_t* data, std::size_t size)
+    static bool isLost (const std::uint8_t* data, std::size_t size, double fraction, std::mt19937& losses)
     {
-        if (settings.loss <= 0.0 || (size > 0 && data[0] == UnitModel::controlMarker))
+        if (fraction <= 0.0 || (size > 0 && data[0] == UnitModel::controlMarker))
             return false;
 
-        return std::uniform_real_distribution<double> (0.0, 1.0) (losses) < settings.loss;
+        return std::uniform_real_distribution<double> (0.0, 1.0) (losses) < fraction;
     }
 
     void sendTo (const sockaddr_in& destination, const Bytes& datagram)
@@ -165,7 +178,7 @@ private:
     const EmulatorOptions& settings;
     UnitModel model;
     std::optional<sockaddr_in> peer; // the plug-in that last asked to connect
-    std::mt19937 losses;
+    std::mt19937 incomingLosses, outgoingLosses;
     int fd = -1;
 };
 
@@ -203,6 +216,8 @@ bool runCommand (const std::string& line, NetworkUnit& unit)
 
 int main (int argc, char** argv)
 {
+    using Clock = std::chrono::steady_clock;
+
     const auto options = parseOptions (argc, argv);
     if (! options.has_value())
         return 2;
@@ -218,9 +233,9 @@ int main (int argc, char** argv)
     }
 
     std::optional<MdnsResponder> responder;
-    if (options->announce)
+    if (options->mdns)
     {
-        responder.emplace ("Pellaro-PX3-" + options->serialNumber, address);
+        responder.emplace ("Pellaro-PX3-" + options->serialNumber, address, options->ignoredQueries);
         if (! responder->isOpen())
         {
             std::fprintf (stderr, "cannot answer mDNS queries on %s\n", options->address.c_str());
@@ -230,13 +245,50 @@ int main (int argc, char** argv)
 
     say ("ready " + options->address + " " + options->serialNumber);
 
+    auto announcementsLeft = responder.has_value() && options->announceAtStart ? startAnnouncements : 0;
+    auto nextAnnouncement = Clock::now();
+
+    const auto announceWhenDue = [&]
+    {
+        if (announcementsLeft > 0 && Clock::now() >= nextAnnouncement)
+        {
+            responder->announce();
+            say ("announced");
+            --announcementsLeft;
+            nextAnnouncement += announcementInterval;
+        }
+    };
+
+    const auto finish = [&]
+    {
+        if (responder.has_value())
+        {
+            responder->sayGoodbye();
+            say ("goodbye");
+        }
+        return 0;
+    };
+
+    announceWhenDue();
+
     std::string pending;
     for (;;)
     {
+        // The wait ends when the next announcement is due, so that the unit goes on answering until then.
+        auto timeout = -1;
+        if (announcementsLeft > 0)
+        {
+            const auto untilDue = std::chrono::ceil<std::chrono::milliseconds> (nextAnnouncement - Clock::now());
+            timeout = (int) std::max<std::chrono::milliseconds::rep> (0, untilDue.count());
+        }
+
         pollfd watched[3] { { STDIN_FILENO, POLLIN, 0 }, { unit.handle(), POLLIN, 0 },
                             { responder.has_value() ? responder->handle() : -1, POLLIN, 0 } };
 
-        if (::poll (watched, 3, -1) < 0)
+        const auto ready = ::poll (watched, 3, timeout);
+        announceWhenDue();
+
+        if (ready <= 0)
             continue;
 
         if ((watched[1].revents & POLLIN) != 0)
@@ -251,7 +303,7 @@ int main (int argc, char** argv)
             char chunk[512];
             const auto n = ::read (STDIN_FILENO, chunk, sizeof (chunk));
             if (n <= 0)
-                return 0;
+                return finish();
 
             pending.append (chunk, (std::size_t) n);
             for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
@@ -259,7 +311,7 @@ int main (int argc, char** argv)
                 const auto line = pending.substr (0, end);
                 pending.erase (0, end + 1);
                 if (! runCommand (line, unit))
-                    return 0;
+                    return finish();
             }
         }
     }
