@@ -20,7 +20,7 @@ DatagramNetworkConnection::~DatagramNetworkConnection()
     socket.reset();
 }
 
-bool DatagramNetworkConnection::connect (const juce::String& address, std::vector<juce::uint8>& state,
+DatagramNetworkConnection::Handshake DatagramNetworkConnection::connect (const juce::String& address, std::vector<juce::uint8>& state,
                                          WorkerSignal& signal, const std::function<bool()>& shouldStop)
 {
     connectionState = connecting;
@@ -37,7 +37,7 @@ bool DatagramNetworkConnection::connect (const juce::String& address, std::vecto
         || socket->write (address, port, request, (int) sizeof (request)) <= 0)
     {
         connectionState = disconnected;
-        return false;
+        return Handshake::failed;
     }
 
     std::vector<juce::uint8> answer ((size_t) answerSize, 0);
@@ -64,17 +64,18 @@ bool DatagramNetworkConnection::connect (const juce::String& address, std::vecto
         {
             connectionState = connected;
 
-            if (n == answerSize && state.size() >= imageBytesInAnswer)
-                std::copy (answer.begin() + 2, answer.end(), state.begin());
+            if (n != answerSize || state.size() < imageBytesInAnswer)
+                return Handshake::withoutImage;
 
-            return true;
+            std::copy (answer.begin() + 2, answer.end(), state.begin());
+            return Handshake::withImage;
         }
 
         break; // the unit answered something else
     }
 
     connectionState = disconnected;
-    return false;
+    return Handshake::failed;
 }
 
 void DatagramNetworkConnection::disconnect()
@@ -128,6 +129,12 @@ void DatagramNetworkConnection::send (const juce::uint8* data, int size)
 void DatagramNetworkConnection::sendVersionRequest()
 {
     const juce::uint8 request[] { controlMarker, versionRequest };
+    send (request, (int) sizeof (request));
+}
+
+void DatagramNetworkConnection::sendImageRequest()
+{
+    const juce::uint8 request[] { controlMarker, connectRequest };
     send (request, (int) sizeof (request));
 }
 

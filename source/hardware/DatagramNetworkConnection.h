@@ -23,13 +23,17 @@ public:
 
     enum ConnectionState { disconnected = 0, connecting = 1, connected = 2 };
 
+    // How a connection request ended: no answer (or another one), an answer without the unit's
+    // image, or the full answer.
+    enum class Handshake { failed, withoutImage, withImage };
+
     DatagramNetworkConnection();
     ~DatagramNetworkConnection();
 
     // Asks the unit at address for a connection and waits for its answer (up to about 10 s,
     // ending early when shouldStop returns true; signal wakes the wait). On a 63-byte answer
-    // fills state bytes 0..60 with the unit's image. Returns true when connected.
-    bool connect (const juce::String& address, std::vector<juce::uint8>& state,
+    // fills state bytes 0..60 with the unit's image; otherwise leaves state untouched.
+    Handshake connect (const juce::String& address, std::vector<juce::uint8>& state,
                   WorkerSignal& signal, const std::function<bool()>& shouldStop);
 
     void disconnect(); // the socket shut down, no address, state disconnected; sends nothing
@@ -43,6 +47,7 @@ public:
 
     void send (const juce::uint8* data, int size); // to the unit; the result is ignored
     void sendVersionRequest();
+    void sendImageRequest(); // a connection request again: a connected unit answers with its image
 
     juce::String getServerAddress() const;
     int getConnectionState() const { return connectionState; }

@@ -55,7 +55,6 @@ public:
     void sendHardwareValue (juce::uint8 index, juce::uint8 value) override;
     void sendPresence() override;
     int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) override;
-    bool isLossy() const override { return false; }
 
     void writeParameter (juce::uint8 index, juce::uint8 value);
     void writeReport (const juce::uint8* data, size_t length);

@@ -16,5 +16,7 @@ public:
     virtual NetworkControl* getNetworkControl() = 0;
     virtual juce::StringArray getUsbDevices() = 0;   // serial numbers of the USB units attached, as last enumerated
     virtual bool isHidOpen() = 0;
+    virtual bool isNetworkUnitResponding() = 0; // false while a connected network unit has stopped answering
+    virtual bool hasPulledState() = 0;          // settings were read from a unit that Restore can recall
     virtual HardwareParameters* getHardwareParameters() = 0; // read under its own lock
 };

@@ -113,8 +113,8 @@ juce::String NetworkController::getServersSerialNumber()
 }
 
 //==============================================================================
-bool NetworkController::connect (const juce::String& address, std::vector<juce::uint8>& state,
-                                 WorkerSignal& signal, const std::function<bool()>& shouldStop)
+DatagramNetworkConnection::Handshake NetworkController::connect (const juce::String& address, std::vector<juce::uint8>& state,
+                                                                 WorkerSignal& signal, const std::function<bool()>& shouldStop)
 {
     return connection.connect (address, state, signal, shouldStop);
 }
@@ -171,6 +171,11 @@ void NetworkController::sendParameter (juce::uint8 index, juce::uint8 value)
 void NetworkController::sendVersionRequest()
 {
     connection.sendVersionRequest();
+}
+
+void NetworkController::sendImageRequest()
+{
+    connection.sendImageRequest();
 }
 
 void NetworkController::disconnect()

@@ -43,11 +43,12 @@ public:
     juce::String getServersSerialNumber();
 
     // Hardware worker only.
-    bool connect (const juce::String& address, std::vector<juce::uint8>& state,
-                  WorkerSignal& signal, const std::function<bool()>& shouldStop);
+    DatagramNetworkConnection::Handshake connect (const juce::String& address, std::vector<juce::uint8>& state,
+                                                  WorkerSignal& signal, const std::function<bool()>& shouldStop);
     int getSocketHandle() const; // to wait on; -1 without a bound socket
     void sendParameter (juce::uint8 index, juce::uint8 value);
     void sendVersionRequest();
+    void sendImageRequest();
     void disconnect();
 
     bool isOpen() const override; // connected
@@ -56,7 +57,6 @@ public:
     void sendHardwareValue (juce::uint8 index, juce::uint8 value) override;
     void sendPresence() override;
     int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) override;
-    bool isLossy() const override { return true; }
 
 private:
     DatagramNetworkConnection connection;

@@ -17,8 +17,9 @@ constexpr int messagesPerTurn = 64; // taken from one transport before the worke
 
 // Control messages from a network unit.
 constexpr juce::uint8 controlMarker = 0x27;
-constexpr juce::uint8 disconnectNotice = 0x02, versionAnswer = 0x03;
+constexpr juce::uint8 imageAnswer = 0x01, disconnectNotice = 0x02, versionAnswer = 0x03;
 constexpr int versionAnswerSize = 5;
+constexpr int readBufferSize = 64; // a USB input report, and the 63-byte answer to an image request
 
 // A record's value as the byte it stands for: truncated, low 8 bits.
 juce::uint8 byteOf (float value)
@@ -26,19 +27,17 @@ juce::uint8 byteOf (float value)
     return (juce::uint8) (px3::truncateToInt (value) & 0xff);
 }
 
-int msUntil (std::chrono::steady_clock::time_point when)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (when - std::chrono::steady_clock::now()).count();
-    return (int) juce::jlimit<juce::int64> (0, 60000, left + 1);
-}
 } // namespace
 
-RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUse, ParameterGenerator& generator)
+RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUse, ParameterGenerator& generator,
+                              const LinkClock& linkClock)
     : juce::Thread ("Velmora Hid Control Thread"),
       parameters (parametersToUse),
       parameterGenerator (generator),
+      clock (linkClock),
+      recentFromUnit (linkClock),
       hidManager ([this] { return pending.now(); }, [this] { workerSignal.wake(); }),
-      readBuffer ((size_t) reportSize, 0),
+      readBuffer ((size_t) readBufferSize, 0),
       pulledState ((size_t) reportSize, 0),
       stateImage ((size_t) stateImageSize, 0),
       events ([this] (const WorkerEvent& event) { applyOnMessageThread (event); }),
@@ -55,11 +54,27 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
     std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
     changed.reserve ((size_t) PendingControls::controlCount);
 
+    for (const auto& control : controls)
+    {
+        if (auto* parameter = parameters.getParameter (control.id))
+        {
+            const auto at = (size_t) parameter->getParameterIndex();
+            if (hardwareIndexOfParameter.size() <= at)
+                hardwareIndexOfParameter.resize (at + 1, -1);
+            hardwareIndexOfParameter[at] = control.hardwareIndex;
+            parameter->addListener (this);
+        }
+    }
+
     startThread();
 }
 
 RemoteControl::~RemoteControl()
 {
+    for (const auto& control : controls)
+        if (auto* parameter = parameters.getParameter (control.id))
+            parameter->removeListener (this);
+
     signalThreadShouldExit();
     workerSignal.wake();
 
@@ -96,7 +111,8 @@ void RemoteControl::sendParameterAndState (juce::String parameterID, float value
 
     // The host handing back a value the unit has moved on from: the parameter gets the unit's
     // latest value again, and the unit keeps it.
-    if (recentFromUnit.isSuperseded (found->hardwareIndex, hardwareValue))
+    const auto userMove = (inGesture.load (std::memory_order_acquire) >> found->hardwareIndex & 1u) != 0;
+    if (! userMove && recentFromUnit.isReturning (found->hardwareIndex, hardwareValue))
         unitValueToRestore.fetch_or (std::uint64_t { 1 } << found->hardwareIndex, std::memory_order_acq_rel);
     else
         pending.set (found->hardwareIndex, hardwareValue);
@@ -136,9 +152,37 @@ bool RemoteControl::isHidOpen()
     return hidManager.isOpen();
 }
 
+bool RemoteControl::isNetworkUnitResponding()
+{
+    return networkCheck.isResponding();
+}
+
+bool RemoteControl::hasPulledState()
+{
+    return pulledStateRead.load (std::memory_order_acquire);
+}
+
 void RemoteControl::restorePulledState()
 {
-    events.post ({ WorkerEvent::Kind::restoreImage, 0, 0, pulledState });
+    // Nothing read from a unit yet: nothing to restore (the window says so).
+    if (pulledStateRead.load (std::memory_order_acquire))
+        events.post ({ WorkerEvent::Kind::restoreImage, 0, 0, pulledState });
+}
+
+void RemoteControl::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
+{
+    if (! juce::isPositiveAndBelow (parameterIndex, (int) hardwareIndexOfParameter.size()))
+        return;
+
+    const auto index = hardwareIndexOfParameter[(size_t) parameterIndex];
+    if (index < 0)
+        return;
+
+    const auto bit = std::uint64_t { 1 } << index;
+    if (gestureIsStarting)
+        inGesture.fetch_or (bit, std::memory_order_acq_rel);
+    else
+        inGesture.fetch_and (~bit, std::memory_order_acq_rel);
 }
 
 HardwareParameters* RemoteControl::getHardwareParameters()
@@ -149,7 +193,7 @@ HardwareParameters* RemoteControl::getHardwareParameters()
 //==============================================================================
 void RemoteControl::run()
 {
-    nextPresence = Clock::now() + std::chrono::milliseconds (presenceIntervalMs);
+    nextPresence = clock.now() + presenceIntervalMs;
 
     while (! threadShouldExit())
     {
@@ -214,6 +258,7 @@ void RemoteControl::carryOut (const HidCommand& record)
 
         case HidCommandType::closeNetwork:
             networkController.disconnect();
+            networkCheck.stop();
             break;
 
         case HidCommandType::setBrightness:
@@ -302,16 +347,15 @@ void RemoteControl::sendPendingControls()
     if (changed.empty())
         return;
 
-    lastChange = Clock::now();
-
     for (auto* transport : transports)
-    {
-        if (! transport->isOpen())
-            continue;
+        if (transport->isOpen())
+            transport->sendControls (changed, stateImage);
 
-        transport->sendControls (changed, stateImage);
-        if (transport->isLossy())
-            healsDue = healCopies;
+    if (networkController.isOpen())
+    {
+        for (const auto index : changed)
+            networkCheck.hostSent (index);
+        networkCheck.changed (clock.now());
     }
 }
 
@@ -326,12 +370,11 @@ void RemoteControl::giveParametersTheUnitsValues()
 
 void RemoteControl::keepDeadlines()
 {
-    const auto now = Clock::now();
+    const auto now = clock.now();
 
     if (! anyTransportOpen())
     {
-        nextPresence = now + std::chrono::milliseconds (presenceIntervalMs);
-        healsDue = 0;
+        nextPresence = now + presenceIntervalMs;
         return;
     }
 
@@ -340,17 +383,33 @@ void RemoteControl::keepDeadlines()
         for (auto* transport : transports)
             if (transport->isOpen())
                 transport->sendPresence();
-        nextPresence = now + std::chrono::milliseconds (presenceIntervalMs);
+        nextPresence = now + presenceIntervalMs;
     }
 
-    // Once changes have settled, the whole state again over a link that may have lost some of
-    // them, or where a front-panel move crossed a host change: nothing stays out of step.
-    if (healsDue > 0 && now >= lastChange + std::chrono::milliseconds (settleMs * (healCopies - healsDue + 1)))
+    checkNetworkUnit();
+}
+
+void RemoteControl::checkNetworkUnit()
+{
+    if (! networkController.isOpen())
+        return;
+
+    const auto now = clock.now();
+
+    switch (networkCheck.due (now))
     {
-        for (auto* transport : transports)
-            if (transport->isOpen() && transport->isLossy())
-                transport->sendState (stateImage);
-        --healsDue;
+        case UnitImageCheck::Action::request:
+            networkController.sendImageRequest();
+            networkCheck.requested (now);
+            break;
+
+        case UnitImageCheck::Action::push:
+            networkController.sendState (stateImage);
+            networkCheck.pushed();
+            break;
+
+        case UnitImageCheck::Action::none:
+            break;
     }
 }
 
@@ -359,10 +418,11 @@ int RemoteControl::msUntilNextDeadline() const
     if (! anyTransportOpen())
         return -1;
 
-    auto wait = msUntil (nextPresence);
-    if (healsDue > 0)
-        wait = juce::jmin (wait, msUntil (lastChange + std::chrono::milliseconds (settleMs * (healCopies - healsDue + 1))));
-    return wait;
+    auto next = nextPresence;
+    if (const auto check = networkCheck.nextDeadline(); check >= 0 && networkController.isOpen())
+        next = juce::jmin (next, check);
+
+    return (int) juce::jlimit<std::int64_t> (0, 60000, next - clock.now() + 1);
 }
 
 void RemoteControl::sendWholeState()
@@ -380,12 +440,20 @@ void RemoteControl::sendWholeState()
             continue;
 
         transport->sendState (stateImage);
-        if (transport->isLossy())
-        {
-            lastChange = Clock::now();
-            healsDue = healCopies;
-        }
     }
+
+    // The project's values win over the unit's until the unit confirms them.
+    if (networkController.isOpen())
+    {
+        networkCheck.wholeStateSent();
+        networkCheck.changed (clock.now());
+    }
+}
+
+bool RemoteControl::isStereo() const
+{
+    const auto mode = parameters.getParameter ("mode")->getValue();
+    return mode > 0.0f && mode < 1.0f;
 }
 
 bool RemoteControl::anyTransportOpen() const
@@ -401,18 +469,49 @@ void RemoteControl::handleNetworkControlMessage (const std::vector<juce::uint8>&
     if (count == versionAnswerSize && message[1] == versionAnswer)
         setFirmwareVersion ({ message[2], message[3], message[4] });
     else if (count == 2 && message[1] == disconnectNotice)
+    {
         networkController.disconnect();
+        networkCheck.stop();
+    }
+    else if (message[1] == imageAnswer && networkController.isOpen())
+    {
+        if (count == DatagramNetworkConnection::answerSize)
+            takeUnitsImage (message.data() + 2);
+        else if (count == 2)
+            networkCheck.answered (clock.now(), nullptr, stateImage, false);
+    }
+}
+
+void RemoteControl::takeUnitsImage (const juce::uint8* image)
+{
+    const auto merge = networkCheck.answered (clock.now(), image, stateImage, isStereo());
+    auto push = merge.push;
+
+    for (int index = 0; index < UnitImageCheck::controlCount; ++index)
+    {
+        if (! merge.takeFromUnit[(size_t) index])
+            continue;
+
+        // Taken as the report that was lost; a byte no control can hold goes back to the host's.
+        std::vector<juce::uint8> report { (juce::uint8) index, image[index] };
+        if (applyReadMessage (report, 2) < 0)
+            push = true;
+    }
+
+    if (push)
+    {
+        networkController.sendState (stateImage);
+        networkCheck.changed (clock.now());
+    }
 }
 
 void RemoteControl::openUsb (const juce::String& serial)
 {
     std::vector<juce::uint8> state ((size_t) reportSize, 0);
-    const auto opened = hidManager.openBySerialNumber (serial, state, [this] { return threadShouldExit(); });
+    if (! hidManager.openBySerialNumber (serial, state, [this] { return threadShouldExit(); }))
+        return; // nothing was read: the pulled state stays as it was
 
     loadBackupParams (state);
-
-    if (! opened)
-        return;
 
     setFirmwareVersion (threadShouldExit() ? FirmwareVersion {} : hidManager.sendGetVersionHidReport());
     hidManager.startReading();
@@ -423,6 +522,7 @@ void RemoteControl::openUsb (const juce::String& serial)
     }
 
     networkController.disconnect();
+    networkCheck.stop();
 }
 
 // Connects the unit at address (up to about 10 s, ended early when the engine is destroyed),
@@ -430,15 +530,21 @@ void RemoteControl::openUsb (const juce::String& serial)
 // datagram. Opening a network unit closes the USB unit.
 void RemoteControl::openNetworkDevice (const juce::String& address)
 {
-    std::vector<juce::uint8> state ((size_t) reportSize, 0);
-    networkController.connect (address, state, workerSignal, [this] { return threadShouldExit(); });
+    networkCheck.stop();
 
-    // Also after a failed attempt, with the zero image.
-    loadBackupParams (state);
+    std::vector<juce::uint8> state ((size_t) reportSize, 0);
+    const auto handshake = networkController.connect (address, state, workerSignal, [this] { return threadShouldExit(); });
+
+    // Only an image the unit sent is its settings: a failed or short answer leaves them as they were.
+    if (handshake == DatagramNetworkConnection::Handshake::withImage)
     {
+        loadBackupParams (state);
         const juce::ScopedLock sl (hardwareParameters.lock);
         hardwareParameters.unpack (state);
     }
+
+    if (handshake != DatagramNetworkConnection::Handshake::failed)
+        networkCheck.start (clock.now(), handshake == DatagramNetworkConnection::Handshake::withImage);
 
     networkController.sendVersionRequest();
     hidManager.closeDevice();
@@ -474,9 +580,11 @@ int RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int coun
 
     // The unit holds this value now: the parameter change it becomes is not sent back.
     stateImage[(size_t) index] = value;
-    lastChange = Clock::now();
     if (networkController.isOpen())
-        healsDue = healCopies;
+    {
+        networkCheck.unitReported (index);
+        networkCheck.changed (clock.now());
+    }
 
     return index;
 }
@@ -544,7 +652,10 @@ void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)
 
     if (state.size() >= (size_t) channelBytes
         && ! std::equal (stateImage.begin(), stateImage.begin() + channelBytes, state.begin()))
+    {
         pulledState = state;
+        pulledStateRead.store (true, std::memory_order_release);
+    }
 }
 
 void RemoteControl::setFirmwareVersion (FirmwareVersion version)

@@ -2,9 +2,11 @@
 
 #include "HidManager.h"
 #include "IRemoteControl.h"
+#include "LinkClock.h"
 #include "NetworkController.h"
 #include "PendingControls.h"
 #include "RecentUnitValues.h"
+#include "UnitImageCheck.h"
 #include "WorkerEvents.h"
 #include "WorkerSignal.h"
 
@@ -23,15 +25,17 @@
 // newer one replaces, so the unit gets the latest values as fast as its link takes them. What the
 // unit reports goes to the message thread through one ordered channel (WorkerEvents), where it
 // becomes a parameter change that is not echoed back: the worker's image already holds the value.
+// Over the network, UnitImageCheck keeps the unit and the host in step where datagrams were lost.
 class RemoteControl : public juce::Thread,
-                      public IRemoteControl
+                      public IRemoteControl,
+                      private juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int presenceIntervalMs = 2000;
-    static constexpr int settleMs = 300;   // changes have settled after this long without one
-    static constexpr int healCopies = 2;   // full states sent over a lossy link once settled, settleMs apart
 
-    RemoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGenerator& parameterGenerator);
+    // clock: what the worker's deadlines and the hold of the unit's values run on (tests move it).
+    RemoteControl (juce::AudioProcessorValueTreeState& parameters, ParameterGenerator& parameterGenerator,
+                   const LinkClock& clock = LinkClock::steady());
     ~RemoteControl() override;
 
     // Stores the value as the control's pending one and wakes the worker: no lock, no allocation,
@@ -46,6 +50,8 @@ public:
     NetworkControl* getNetworkControl() override;
     juce::StringArray getUsbDevices() override;
     bool isHidOpen() override;
+    bool isNetworkUnitResponding() override;
+    bool hasPulledState() override;
     HardwareParameters* getHardwareParameters() override;
 
     // A message from the unit: (index, value) when count is 2, anything else is ignored. Hands the
@@ -54,8 +60,6 @@ public:
     int applyReadMessage (std::vector<juce::uint8>& message, int count);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     void run() override;
 
     void carryOutRecords();
@@ -68,6 +72,10 @@ private:
     void sendWholeState();
     void restorePulledState();
     bool anyTransportOpen() const;
+    bool isStereo() const;
+
+    void takeUnitsImage (const juce::uint8* image); // an answer to an image request
+    void checkNetworkUnit();                        // asks for its image, or pushes the state, when due
 
     void openUsb (const juce::String& serial);
     void openNetworkDevice (const juce::String& address);
@@ -75,19 +83,28 @@ private:
     void applyOnMessageThread (const WorkerEvent& event);
     void noteToldToHost (const juce::String& parameterID, float value);
     void refreshStateImage(); // the current parameters into stateImage
-    void loadBackupParams (const std::vector<juce::uint8>& state);
+    void loadBackupParams (const std::vector<juce::uint8>& state); // only settings read from a unit
     void setFirmwareVersion (FirmwareVersion version);
+
+    // A move inside a gesture (the window, a compare switch) is the user's, never a value the
+    // host hands back.
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     juce::AudioProcessorValueTreeState& parameters;
     ParameterGenerator& parameterGenerator;
+    const LinkClock& clock;
     PendingControls pending;
     RecentUnitValues recentFromUnit;
     std::atomic<std::uint64_t> unitValueToRestore { 0 }; // a bit for each control index
+    std::atomic<std::uint64_t> inGesture { 0 };          // a bit for each control index
+    std::vector<int> hardwareIndexOfParameter;            // by the processor's parameter index, -1 for none
     WorkerSignal workerSignal;
     HidManager hidManager;
     const int reportSize = HidManager::reportSize;
     std::vector<juce::uint8> readBuffer;
     std::vector<juce::uint8> pulledState;
+    std::atomic<bool> pulledStateRead { false };
     std::vector<juce::uint8> stateImage; // what the unit holds, as far as the worker knows
     std::vector<int> changed;            // the controls of the next report, kept to avoid allocating
     int indexFromUnit = -1;              // message thread: the control a unit's report is setting
@@ -99,10 +116,9 @@ private:
     juce::CriticalSection firmwareVersionLock;
     FirmwareVersion firmwareVersion;
 
-    // Deadlines of the worker.
-    Clock::time_point nextPresence;
-    Clock::time_point lastChange;
-    int healsDue = 0;
+    // Deadlines of the worker, in the clock's milliseconds.
+    std::int64_t nextPresence = 0;
+    UnitImageCheck networkCheck;
 
     // A control by parameter id, found without allocating.
     struct Control

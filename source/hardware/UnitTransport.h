@@ -24,7 +24,4 @@ public:
     // buffer (at least 62 bytes). stamp: PendingControls' clock when the message was read, so
     // that host values from before it can be told from later ones.
     virtual int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) = 0;
-
-    // Whether the link may lose messages, so that the whole state is sent again once changes settle.
-    virtual bool isLossy() const = 0;
 };

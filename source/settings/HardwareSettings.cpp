@@ -130,7 +130,14 @@ void HardwareSettings::sliderValueChanged (juce::Slider* slider)
 void HardwareSettings::buttonClicked (juce::Button* button)
 {
     if (button == &restoreButton)
+    {
+        if (! remoteControl.hasPulledState())
         {
+            alerts.showWarning ("Nothing to Restore", "No earlier settings have been read from a Pellaro PX3, "
+                                                      "so there is nothing to restore.");
+            return;
+        }
+
         HidCommand restore;
         restore.type = HidCommandType::restorePulledState;
         commandProcessor.queue.push (restore);

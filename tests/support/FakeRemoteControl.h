@@ -49,6 +49,8 @@ struct FakeRemoteControl : IRemoteControl
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return usb; }
     bool isHidOpen() override { return hidOpen; }
+    bool isNetworkUnitResponding() override { return true; }
+    bool hasPulledState() override { return pulledState; }
     HardwareParameters* getHardwareParameters() override { return &hardwareParameters; }
 
     // The records queued since the last call, as "type[:text]" words, and empties the queue.
@@ -83,4 +85,5 @@ struct FakeRemoteControl : IRemoteControl
     HardwareParameters hardwareParameters;
     juce::StringArray usb;
     bool hidOpen = false;
+    bool pulledState = false;
 };
