@@ -1,12 +1,15 @@
 #include "DeviceManager.h"
 
-DeviceManager::DeviceManager (IRemoteControl& remoteControlToUse) : remoteControl (remoteControlToUse)
+DeviceManager::DeviceManager (IRemoteControl& remoteControlToUse, const LinkClock& clockToUse)
+    : remoteControl (remoteControlToUse), clock (clockToUse)
 {
     claims->addHolder (*this);
+    NetworkDiscovery::discoveredDevices.addObserver (*this);
 }
 
 DeviceManager::~DeviceManager()
 {
+    NetworkDiscovery::discoveredDevices.removeObserver (*this);
     claims->removeHolder (*this); // frees the unit at once for an instance that waits for it
     cancelPendingUpdate();
 }
@@ -28,10 +31,16 @@ void DeviceManager::loadState (juce::String name, bool autoConnect)
     updateNetworkDevices();
     addNetworkAndHidDevices();
 
-    // Succeeds at once when the unit is on USB or already discovered; otherwise the refresh
-    // connects it when discovery finds it.
+    // Succeeds at once when the unit is on USB or already discovered; otherwise the instance waits
+    // for it and connects it when discovery finds it.
     if (autoConnect)
+    {
+        wantsLink = true;
+        lastSighting = {};
         connect (name, false);
+    }
+
+    updateDiscoveryInterest();
 }
 
 void DeviceManager::detectDevices()
@@ -40,47 +49,41 @@ void DeviceManager::detectDevices()
     const auto networkChanged = updateNetworkDevices();
     const auto useChanged = updateUnitUse();
 
-    if (! usbChanged && ! networkChanged && ! useChanged && ! devicesChanged)
-        return;
-
-    addNetworkAndHidDevices();
-    devicesChanged = true;
+    if (usbChanged || networkChanged || useChanged || listStale)
+    {
+        addNetworkAndHidDevices();
+        listStale = false;
+        devicesChanged = true;
+    }
 
     const auto current = getCurrentDevice();
     const auto info = getCurrentHardwareInfo();
-    const auto linked = remoteControl.isHidOpen() || network().isNetworkConnected();
+    const auto linked = isLinkedOrOpening();
+    const auto sighting = sightingOf (current);
+    const auto networkNews = sighting != std::exchange (lastSighting, sighting);
 
-    // A restored unit that discovery has just found.
-    if (autoConnectPending && networkChanged)
+    if (current.isNotEmpty() && (remoteControl.isHidOpen() || network().isNetworkConnected()))
+        clearStateLoadDevice(); // a restored unit is connected: nothing left to restore
+
+    if (current.isEmpty())
     {
-        const auto restored = getStateLoadDevice();
-        if (restored.isNotEmpty() && restored == current && connect (restored, false))
-        {
-            clearStateLoadDeviceIf (restored);
-            autoConnectPending = false;
-            return;
-        }
+        updateDiscoveryInterest();
+        return;
     }
 
     // The current unit, let go by the instance that drove it.
     if (waitingForUnit && useChanged && info.use == UnitUse::free && ! linked && (info.usb || info.network))
-        if (connect (current, false))
-            return;
-
+    {
+        connect (current, false);
+    }
     // The current unit, closed when it was unplugged, has been found on the network since.
-    if (followingUnit && networkChanged && info.network && ! info.usb && ! linked)
+    else if (followingUnit && networkChanged && info.network && ! info.usb && ! linked)
     {
         followingUnit = false;
         openOverNetwork (current);
-        return;
     }
-
-    // An open queued above is not queued again below: the link reports it open only later.
-    if (! usbChanged)
-        return;
-
     // Hot-plugging of the current unit.
-    if (! info.usb && remoteControl.isHidOpen())
+    else if (usbChanged && ! info.usb && remoteControl.isHidOpen())
     {
         if (info.network)
         {
@@ -93,11 +96,71 @@ void DeviceManager::detectDevices()
             followingUnit = true;
         }
     }
-    else if (info.usb && ! remoteControl.isHidOpen() && claim (current, false))
+    else if (usbChanged && info.usb && ! linked && claim (current, false))
     {
         followingUnit = false;
         openHidDevice (current);
     }
+    else if (networkNews)
+    {
+        followOnNetwork (current, sighting, info);
+    }
+
+    updateDiscoveryInterest();
+}
+
+void DeviceManager::followOnNetwork (const juce::String& current, const Sighting& sighting, const HardwareDeviceInfo& info)
+{
+    if (! sighting.reachable || ! wantsLink || waitingForUnit)
+        return;
+
+    if (network().isNetworkConnected())
+    {
+        // A unit that announces itself again has restarted, with its own settings; one at
+        // another address has moved. Either is connected again and given the project's state.
+        const auto restarted = sighting.announcements != sightingAtOpen.announcements
+                            && clock.now() - openedAtMs > announcementGraceMs;
+        const auto moved = sighting.address != sightingAtOpen.address;
+
+        if (restarted || moved)
+            openOverNetwork (current);
+        else if (sighting.announcements != sightingAtOpen.announcements)
+            sightingAtOpen = sighting; // its start-up announcements
+        return;
+    }
+
+    // A unit waited for has shown up (or answered at last): connected unless it is open or
+    // being opened already.
+    if (! isLinkedOrOpening() && ! info.usb)
+        connect (current, false);
+}
+
+bool DeviceManager::isLinkedOrOpening()
+{
+    return remoteControl.isHidOpen() || network().isNetworkConnected() || remoteControl.getControl().isOpening();
+}
+
+DeviceManager::Sighting DeviceManager::sightingOf (const juce::String& serialNumber)
+{
+    const juce::ScopedLock sl (networkDevicesLock);
+    const auto entry = networkDevices.find (serialNumber.toStdString());
+    if (entry == networkDevices.end())
+        return {};
+
+    return { entry->second.status != DiscoveryStatus::notFound, entry->second.ipAddress, entry->second.announcements };
+}
+
+void DeviceManager::updateDiscoveryInterest()
+{
+    using Interest = NetworkDiscovery::Interest;
+    auto interest = Interest::none;
+
+    if (network().isNetworkConnected())
+        interest = remoteControl.isNetworkUnitResponding() ? Interest::watch : Interest::seek;
+    else if (getCurrentDevice().isNotEmpty() && (wantsLink || followingUnit) && ! waitingForUnit && ! isLinkedOrOpening())
+        interest = Interest::seek;
+
+    network().setDiscoveryInterest (interest);
 }
 
 std::map<std::string, HardwareDeviceInfo> DeviceManager::getAllDevices()
@@ -117,10 +180,14 @@ bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
         return false;
 
     setCurrent (serialNumber);
+    wantsLink = true;
 
     const auto reachable = entry->second.usb || entry->second.network;
     if (! reachable || ! claim (serialNumber, takeOver))
+    {
+        updateDiscoveryInterest();
         return false;
+    }
 
     // USB is preferred when the unit is reachable both ways.
     if (entry->second.usb)
@@ -129,6 +196,7 @@ bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
         openOverNetwork (serialNumber);
 
     clearStateLoadDeviceIf (serialNumber);
+    updateDiscoveryInterest();
     return true;
 }
 
@@ -138,12 +206,15 @@ void DeviceManager::closeDevices()
     waitingForUnit = false;
     takenOver = false;
     followingUnit = false;
+    wantsLink = false;
 
     if (remoteControl.isHidOpen())
         remoteControl.getControl().sendClose();
 
     if (network().isNetworkConnected())
         network().sendCloseNetworkDevice();
+
+    updateDiscoveryInterest();
 }
 
 int DeviceManager::getConnectionType()
@@ -157,6 +228,7 @@ int DeviceManager::getConnectionType()
 void DeviceManager::setCurrentDevice (juce::String serialNumber)
 {
     setCurrent (serialNumber);
+    listStale = true;
     devicesChanged = true;
 }
 
@@ -204,7 +276,7 @@ bool DeviceManager::isDeviceChanged()
 void DeviceManager::addStateLoadDevice (juce::String name, bool autoConnect)
 {
     setCurrent (name);
-    autoConnectPending = autoConnect;
+    wantsLink = autoConnect;
     {
         const juce::ScopedLock sl (stateLoadDeviceLock);
         stateLoadDevice = name;
@@ -217,6 +289,7 @@ void DeviceManager::addStateLoadDevice (juce::String name, bool autoConnect)
         networkDevices[name.toStdString()] = NetworkDevice (name.toStdString(), "", DiscoveryStatus::notFound);
     }
 
+    listStale = true;
     devicesChanged = true;
 }
 
@@ -242,7 +315,7 @@ bool DeviceManager::updateDeviceMap (const juce::StringArray& usbSerialNumbers, 
     for (const auto& serial : usbSerialNumbers)
         usbMap[serial.toStdString()] = true;
 
-    return usbMap != before || devicesChanged;
+    return usbMap != before;
 }
 
 bool DeviceManager::updateNetworkDevices()
@@ -317,19 +390,15 @@ void DeviceManager::openOverNetwork (const juce::String& serialNumber)
     auto& control = remoteControl.getControl();
     control.sendOpenNetworkDeviceSerial (serialNumber);
     control.sendState();
-}
 
-juce::String DeviceManager::getStateLoadDevice()
-{
-    const juce::ScopedLock sl (stateLoadDeviceLock);
-    return stateLoadDevice;
+    sightingAtOpen = sightingOf (serialNumber);
+    openedAtMs = clock.now();
 }
 
 void DeviceManager::clearStateLoadDevice()
 {
     const juce::ScopedLock sl (stateLoadDeviceLock);
     stateLoadDevice.clear();
-    autoConnectPending = false;
 }
 
 void DeviceManager::clearStateLoadDeviceIf (const juce::String& serialNumber)
@@ -346,6 +415,12 @@ void DeviceManager::setCurrent (const juce::String& serialNumber)
         releaseClaim();
         waitingForUnit = false;
         followingUnit = false;
+    }
+
+    if (serialNumber != getCurrentDevice())
+    {
+        wantsLink = false;
+        lastSighting = {};
     }
 
     const juce::ScopedLock sl (currentDeviceLock);
@@ -366,6 +441,7 @@ bool DeviceManager::claim (const juce::String& serialNumber, bool takeOver)
 
     waitingForUnit = ! granted;
     updateUnitUse();
+    listStale = true;
     devicesChanged = true;
     return granted;
 }
@@ -376,6 +452,7 @@ void DeviceManager::releaseClaim()
         return;
 
     claims->release (std::exchange (claimedUnit, {}), *this);
+    listStale = true;
     devicesChanged = true;
 }
 
@@ -393,6 +470,7 @@ void DeviceManager::unitTakenOver (const juce::String& serialNumber)
     takenOver = true;
     waitingForUnit = true;
     followingUnit = false;
+    listStale = true;
     devicesChanged = true;
 }
 

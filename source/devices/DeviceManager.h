@@ -5,6 +5,7 @@
 #include "UnitClaims.h"
 
 #include "../hardware/IRemoteControl.h"
+#include "../hardware/LinkClock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,9 +13,11 @@
 
 // The units one instance knows, under their serial numbers, with where each can be reached now;
 // the current unit and the connection to it over the right transport; hot-plugging; and the
-// reconnection of the unit a restored project names once it shows up. It never talks to a unit
-// itself: it reads the engine's USB list and the discovered units, and queues open and close
-// records for the hardware worker.
+// reconnection of a unit that is waited for (named by a restored project, chosen by the user,
+// gone away or restarted) once it shows up. It never talks to a unit itself: it reads the
+// engine's USB list and the discovered units, and queues open and close records for the hardware
+// worker. It acts on its own refresh and on discovery's news alone, whether a window is open or
+// not, and never queues an open while one is queued or the unit is open.
 //
 // A unit is driven by one instance at a time: the manager claims its current unit before it opens
 // it, and an instance that finds it claimed sends it nothing and takes it once it is let go.
@@ -26,7 +29,8 @@ class DeviceManager : public IDeviceManager,
                       private juce::AsyncUpdater
 {
 public:
-    explicit DeviceManager (IRemoteControl& remoteControl);
+    // clock: what the grace after an open runs on (tests move it).
+    explicit DeviceManager (IRemoteControl& remoteControl, const LinkClock& clock = LinkClock::steady());
     ~DeviceManager() override;
 
     void loadState (juce::String name, bool autoConnect) override;
@@ -54,6 +58,23 @@ private:
     void unitFreed (const juce::String& serialNumber) override;
     void handleAsyncUpdate() override;
 
+    // Where discovery saw the current unit last, to tell news from what was known.
+    struct Sighting
+    {
+        bool reachable = false;
+        std::string address;
+        std::uint32_t announcements = 0;
+        bool operator== (const Sighting& o) const { return reachable == o.reachable && address == o.address && announcements == o.announcements; }
+        bool operator!= (const Sighting& o) const { return ! operator== (o); }
+    };
+
+    Sighting sightingOf (const juce::String& serialNumber);
+    // Discovery has news of the current unit: connects it when it is waited for, or again when it
+    // restarted or moved while connected.
+    void followOnNetwork (const juce::String& current, const Sighting& sighting, const HardwareDeviceInfo& info);
+    void updateDiscoveryInterest();
+    bool isLinkedOrOpening();
+
     // Connects the unit if this instance may drive it; with `takeOver` (the user's choice), also
     // when another instance of this program drives it.
     bool connect (const juce::String& serialNumber, bool takeOver);
@@ -69,7 +90,6 @@ private:
     void openHidDevice (const juce::String& serialNumber); // the unit must be claimed
     void openOverNetwork (const juce::String& serialNumber);
 
-    juce::String getStateLoadDevice();
     void clearStateLoadDeviceIf (const juce::String& serialNumber);
     void setCurrent (const juce::String& serialNumber);
 
@@ -80,18 +100,29 @@ private:
     juce::CriticalSection networkDevicesLock;
     std::map<std::string, bool> usbDevices;
     std::map<std::string, HardwareDeviceInfo> devices;
-    std::atomic<bool> devicesChanged { false };
+    std::atomic<bool> devicesChanged { false }; // for the window: the list changed since it looked
+    bool listStale = false;                     // the list must be rebuilt at the next refresh
     juce::String currentDevice;
     juce::CriticalSection currentDeviceLock; // written on the message thread, read by hosts saving a project
     juce::String stateLoadDevice;
     juce::CriticalSection stateLoadDeviceLock;
-    bool autoConnectPending = false;
 
     juce::SharedResourcePointer<UnitClaims> claims;
     juce::String claimedUnit;     // the unit this instance drives
     bool waitingForUnit = false;  // refused or taken over: takes the current unit once it is let go
     bool takenOver = false;
     bool followingUnit = false;   // closed by an unplug: moves to the network once discovery finds it
+    bool wantsLink = false;       // chosen or restored, and not disconnected by the user since
+    Sighting lastSighting;        // of the current unit, at the last refresh
+    Sighting sightingAtOpen;      // of the unit this instance last opened over the network
+    std::int64_t openedAtMs = 0;  // when that open was queued
+    const LinkClock& clock;
+
+public:
+    // Announcements this soon after an open are the unit's start-up ones, not a restart.
+    static constexpr std::int64_t announcementGraceMs = 5000;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceManager)
 };

@@ -1,7 +1,7 @@
 #include "NetworkDiscovery.h"
 
 #include "DnsMessage.h"
-#include "MdnsQuerySockets.h"
+#include "MdnsSockets.h"
 
 #include "../Utf8.h"
 
@@ -11,8 +11,12 @@ NetworkDeviceMap NetworkDiscovery::discoveredDevices;
 
 namespace
 {
-constexpr int receiveWaitMicroseconds = 100;
 constexpr int stopTimeoutMs = 2000;
+
+std::int64_t nowMs()
+{
+    return (std::int64_t) juce::Time::getMillisecondCounterHiRes();
+}
 
 // "address:port" of a datagram's sender, or "address" when the port is 0; empty for anything
 // but IPv4 (see velmora_callback).
@@ -47,37 +51,55 @@ void NetworkDiscovery::startDiscovery()
     if (running)
         return;
 
-    // A thread that finished its pass idles; a fresh one opens fresh sockets.
-    stopThreadWithoutKilling();
-    running = true;
-
     {
         const juce::ScopedLock sl (discoveredDevices.lock);
         for (auto& entry : discoveredDevices.devices)
             entry.second.status = DiscoveryStatus::pending;
+        discoveredDevices.notifyObservers();
     }
 
-    queryInterval = 1;
     progress = 0;
-    stepsSinceQuery = 0;
-
-    if (! isThreadRunning())
-        startThread();
+    running = true;
+    passRequested = true;
+    startThreadIfNeeded();
 }
 
 void NetworkDiscovery::stopDiscovery()
 {
     stopThreadWithoutKilling();
-    discoveredDevices.clear();
     running = false;
+    progress = 0;
+}
+
+void NetworkDiscovery::setInterest (Interest newInterest)
+{
+    const auto before = interest.exchange (newInterest);
+    if (before == newInterest)
+        return;
+
+    if (newInterest == Interest::seek)
+        seekingAnew = true;
+
+    if (enabled && newInterest != Interest::none)
+        startThreadIfNeeded();
+    else
+        signal.wake();
+}
+
+void NetworkDiscovery::startThreadIfNeeded()
+{
+    if (isThreadRunning())
+        signal.wake();
+    else
+        startThread();
 }
 
 void NetworkDiscovery::stopThreadWithoutKilling()
 {
-    // Every wait of the thread ends when it is asked to exit, so it stops within one receive
-    // round. It is never killed: a killed thread could leave the shared list's lock held.
+    // Every wait of the thread ends when it is woken, so it stops within one receive round. It is
+    // never killed: a killed thread could leave the shared list's lock held.
     signalThreadShouldExit();
-    notify();
+    signal.wake();
 
     if (! waitForThreadToExit (stopTimeoutMs))
     {
@@ -113,40 +135,100 @@ juce::String NetworkDiscovery::getSerialNumber (const juce::String& instanceName
 //==============================================================================
 void NetworkDiscovery::run()
 {
-    MdnsQuerySockets sockets;
-    // The sockets' ports are chosen by the system, so the query asks for unicast answers.
-    const auto query = dns::makePtrQuery (serviceType, sockets.localPort() != dns::mdnsPort);
+    std::unique_ptr<MdnsSockets> sockets;
+    std::vector<std::uint8_t> query;
+
+    std::int64_t passStart = 0, nextPassQuery = 0, nextSeekQuery = 0, nextInterfaceCheck = 0;
+    int passQuerySteps = 1, seekQuerySteps = 1;
+
+    const auto handle = [this] (const sockaddr_storage& sender, const std::uint8_t* data, std::size_t size, bool announcement)
+    {
+        handleDatagram (sender, data, size, announcement);
+    };
 
     while (! threadShouldExit())
     {
-        if (running)
+        auto now = nowMs();
+
+        if (passRequested.exchange (false))
         {
-            if (stepsSinceQuery < queryInterval && progress < passLength)
-            {
-                ++stepsSinceQuery;
-            }
-            else if (progress >= passLength)
-            {
-                endPass();
-                wait (stepMs);
-                continue;
-            }
-            else
-            {
-                sockets.sendQuery (query);
-                queryInterval *= 2;
-                stepsSinceQuery = 1;
-            }
-
-            ++progress;
-
-            sockets.receive (receiveWaitMicroseconds, [this] (const sockaddr_storage& sender, const std::uint8_t* data, std::size_t size)
-            {
-                handleDatagram (sender, data, size);
-            });
+            passStart = nextPassQuery = now;
+            passQuerySteps = 1;
+            nextInterfaceCheck = now; // a pass looks at the interfaces afresh
         }
 
-        wait (stepMs);
+        if (seekingAnew.exchange (false))
+        {
+            nextSeekQuery = now;
+            seekQuerySteps = 1;
+        }
+
+        const auto pass = running.load();
+        const auto wanted = interest.load();
+        const auto seeking = wanted == Interest::seek;
+
+        if (! pass && wanted == Interest::none)
+        {
+            sockets.reset(); // nothing to hear: sleep until asked
+            signal.waitForAnyReadable ({}, -1);
+            continue;
+        }
+
+        if (sockets == nullptr || now >= nextInterfaceCheck)
+        {
+            if (sockets == nullptr || MdnsSockets::currentInterfaces() != sockets->interfaces())
+            {
+                sockets.reset();
+                sockets = std::make_unique<MdnsSockets> (true);
+                // The sockets' ports are chosen by the system, so the query asks for unicast answers.
+                query = dns::makePtrQuery (serviceType, sockets->localPort() != dns::mdnsPort);
+
+                // A network just joined is asked at once.
+                nextSeekQuery = now;
+                seekQuerySteps = 1;
+            }
+
+            nextInterfaceCheck = now + (std::int64_t) interfaceCheckSteps * stepMs;
+        }
+
+        if (pass)
+        {
+            const auto steps = (int) ((now - passStart) / stepMs);
+            if (steps >= passLength)
+            {
+                endPass();
+                continue;
+            }
+            progress = steps;
+        }
+
+        auto ask = false;
+        if (pass && now >= nextPassQuery)
+        {
+            ask = true;
+            nextPassQuery = now + (std::int64_t) passQuerySteps * stepMs;
+            passQuerySteps *= 2;
+        }
+
+        if (seeking && now >= nextSeekQuery)
+        {
+            ask = true;
+            nextSeekQuery = now + (std::int64_t) seekQuerySteps * stepMs;
+            seekQuerySteps = juce::jmin (seekQuerySteps * 2, maxQueryIntervalSteps);
+        }
+
+        if (ask)
+            sockets->sendQuery (query);
+
+        auto next = nextInterfaceCheck;
+        if (pass)
+            next = juce::jmin (next, nextPassQuery, passStart + (std::int64_t) (progress + 1) * stepMs);
+        if (seeking)
+            next = juce::jmin (next, nextSeekQuery);
+
+        now = nowMs();
+        if (signal.waitForAnyReadable (sockets->handles(), (int) juce::jlimit<std::int64_t> (0, 60000, next - now)))
+            sockets->receive (handle);
     }
 }
 
@@ -154,25 +236,26 @@ void NetworkDiscovery::endPass()
 {
     running = false;
     progress = 0;
-    stepsSinceQuery = 0;
 
     const juce::ScopedLock sl (discoveredDevices.lock);
     for (auto& entry : discoveredDevices.devices)
         if (entry.second.status == DiscoveryStatus::pending)
             entry.second.status = DiscoveryStatus::notFound;
+    discoveredDevices.notifyObservers();
 }
 
-void NetworkDiscovery::handleDatagram (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size)
+void NetworkDiscovery::handleDatagram (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
+                                       bool announcement)
 {
     // Any transaction id: answers to queries are accepted as well as announcements.
     dns::forEachRecord (message, size, [&] (const dns::Record& record)
     {
-        velmora_callback (sender, message, size, record);
+        velmora_callback (sender, message, size, record, announcement);
     });
 }
 
 void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
-                                         const dns::Record& record)
+                                         const dns::Record& record, bool announcement)
 {
     // Units are driven over IPv4 only: an answer from any other sender names no address that
     // could be connected, so it is not filed at all (rather than as a unit without an address).
@@ -200,4 +283,8 @@ void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const s
     device.ipAddress = address;
     device.serialNumber = serial;
     device.status = DiscoveryStatus::found;
+    ++device.heard;
+    if (announcement)
+        ++device.announcements;
+    discoveredDevices.notifyObservers();
 }

@@ -291,13 +291,19 @@ void AudioPluginAudioProcessorEditor::timerCallback()
     {
         showFirmwareMessage();
         settingsTab.setEnabledUsbView (true);
-        deviceManager.clearStateLoadDevice();
     }
     else if (network != nullptr && network->isNetworkConnected())
     {
-        showFirmwareMessage();
+        if (remoteControl.isNetworkUnitResponding())
+        {
+            showFirmwareMessage();
+        }
+        else
+        {
+            statusLabel.setColour (juce::Label::textColourId, juce::Colours::orange);
+            statusLabel.setText (notRespondingMessage, juce::dontSendNotification);
+        }
         settingsTab.setEnabledNetworkView();
-        deviceManager.clearStateLoadDevice();
     }
     else
     {

@@ -46,6 +46,7 @@ public:
 
     // The status line's texts.
     static juce::String firmwareMessage (const FirmwareVersion& version);
+    static inline const juce::String notRespondingMessage { "Info: Not responding: Pellaro PX3 does not answer on the network" };
 
     static constexpr int baseWidth = 1110;
     static constexpr int baseHeight = 680;

@@ -27,6 +27,11 @@ void CommandProcessor::sendOpenNetworkDevice (const juce::String& address)
     queue.push ({ HidCommandType::openNetwork, 0, 0.0f, address });
 }
 
+bool CommandProcessor::isOpening() const
+{
+    return queue.holdsAny ({ HidCommandType::openUsb, HidCommandType::openNetwork, HidCommandType::openNetworkBySerial });
+}
+
 void CommandProcessor::sendOpenNetworkDeviceSerial (const juce::String& serialNumber)
 {
     queue.push ({ HidCommandType::openNetworkBySerial, 0, 0.0f, serialNumber });

@@ -17,5 +17,8 @@ public:
     void sendOpenNetworkDevice (const juce::String& address);
     void sendOpenNetworkDeviceSerial (const juce::String& serialNumber);
 
+    // Whether an open is queued or being carried out: the link reports it open only afterwards.
+    bool isOpening() const;
+
     CommandQueue queue;
 };

@@ -1,5 +1,7 @@
 #include "CommandQueue.h"
 
+#include <algorithm>
+
 CommandQueue::CommandQueue (std::function<void()> wakeConsumer) : onPush (std::move (wakeConsumer)) {}
 
 void CommandQueue::push (HidCommand command)
@@ -31,4 +33,13 @@ void CommandQueue::popFront()
     const juce::ScopedLock sl (lock);
     if (! commands.empty())
         commands.pop_front();
+}
+
+bool CommandQueue::holdsAny (std::initializer_list<int> types) const
+{
+    const juce::ScopedLock sl (lock);
+    return std::any_of (commands.begin(), commands.end(), [&] (const HidCommand& c)
+    {
+        return std::find (types.begin(), types.end(), c.type) != types.end();
+    });
 }

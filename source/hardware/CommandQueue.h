@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 
 // An unbounded, ordered hand-over of records from any number of producers to one consumer.
 // The consumer copies the front record, carries it out without holding the lock, and only then
@@ -21,6 +22,9 @@ public:
     size_t size() const;
     HidCommand front() const; // only when size() was non-zero
     void popFront();          // does nothing on an empty queue
+
+    // Whether a record of one of these types is queued, the one being carried out included.
+    bool holdsAny (std::initializer_list<int> types) const;
 
 private:
     std::deque<HidCommand> commands;

@@ -115,6 +115,8 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         state.assign ((size_t) reportSize, 0);
         if (readAnswer (state) > 0)
             std::copy (state.begin() + 1, state.end(), state.begin()); // drop the report id; the last byte stays
+        else
+            state.clear(); // the unit said nothing: no settings were read
 
         return true;
     }

@@ -39,7 +39,7 @@ public:
     void setSerialNumber (const juce::String& serial);
 
     // Opens the first attached device with this serial number that opens, and reads its state into
-    // `state` (62 zero bytes on entry; image bytes 0..60 on success). Returns false when none
+    // `state` (image bytes 0..60; empty when the unit did not answer). Returns false when none
     // opened; a unit open before stays open only if no attached device had the serial number.
     // `shouldStop` is asked between attempts so that an engine being destroyed is not held up.
     bool openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,

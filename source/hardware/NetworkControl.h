@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../devices/NetworkDevice.h"
+#include "../devices/NetworkDiscovery.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,4 +34,8 @@ public:
     virtual double getDiscoveryProgress() = 0; // 0..1 through the current pass
     virtual void startDiscovery() = 0;
     virtual void stopDiscovery() = 0;
+
+    // What discovery does for this instance besides passes: nothing, listen for the connected
+    // unit announcing itself, or seek a unit that is waited for.
+    virtual void setDiscoveryInterest (NetworkDiscovery::Interest interest) = 0;
 };

@@ -104,6 +104,11 @@ void NetworkController::stopDiscovery()
     discovery.stopDiscovery();
 }
 
+void NetworkController::setDiscoveryInterest (NetworkDiscovery::Interest interest)
+{
+    discovery.setInterest (interest);
+}
+
 juce::String NetworkController::getServersSerialNumber()
 {
     // Discovery files units under their serial numbers, so the key of the entry with the

@@ -38,6 +38,7 @@ public:
     double getDiscoveryProgress() override;
     void startDiscovery() override;
     void stopDiscovery() override;
+    void setDiscoveryInterest (NetworkDiscovery::Interest interest) override;
 
     // The serial number discovery filed the connected unit under; empty when it has none.
     juce::String getServersSerialNumber();

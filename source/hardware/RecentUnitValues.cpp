@@ -15,7 +15,7 @@ std::uint64_t withOlder (std::uint64_t slot, const juce::uint8* older, int count
     for (int i = count; --i >= 0;)
         packed = (packed << 8) | older[i];
 
-    return (packed << 40) | (slot & 0xfffffffffcull) | (std::uint64_t) count;
+    return (packed << 40) | (slot & std::uint64_t { 0xfffffffffc }) | (std::uint64_t) count;
 }
 } // namespace
 

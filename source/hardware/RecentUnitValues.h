@@ -31,7 +31,7 @@ public:
     static constexpr int controlCount = 35;
     static constexpr std::int64_t holdMs = 500;
 
-    explicit RecentUnitValues (const LinkClock& clock = LinkClock::steady()) : clock (clock) {}
+    explicit RecentUnitValues (const LinkClock& clockToUse = LinkClock::steady()) : clock (clockToUse) {}
 
     // Message thread: the host has been told the unit's value for index.
     void note (int index, juce::uint8 value) noexcept;

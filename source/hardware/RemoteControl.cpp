@@ -511,11 +511,13 @@ void RemoteControl::openUsb (const juce::String& serial)
     if (! hidManager.openBySerialNumber (serial, state, [this] { return threadShouldExit(); }))
         return; // nothing was read: the pulled state stays as it was
 
-    loadBackupParams (state);
+    if (! state.empty())
+        loadBackupParams (state);
 
     setFirmwareVersion (threadShouldExit() ? FirmwareVersion {} : hidManager.sendGetVersionHidReport());
     hidManager.startReading();
 
+    if (! state.empty())
     {
         const juce::ScopedLock sl (hardwareParameters.lock);
         hardwareParameters.unpack (state);

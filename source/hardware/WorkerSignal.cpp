@@ -48,6 +48,34 @@ bool WorkerSignal::waitForReadable (int socketHandle, int timeoutMs)
     return ready > 0 && socketHandle >= 0 && (watched[1].revents & (POLLIN | POLLERR)) != 0;
 }
 
+bool WorkerSignal::waitForAnyReadable (const std::vector<int>& socketHandles, int timeoutMs)
+{
+    pollfd watched[1 + maxSockets] {};
+    nfds_t count = 0;
+
+    if (readEnd >= 0)
+        watched[count++] = { readEnd, POLLIN, 0 };
+    else
+        timeoutMs = timeoutMs < 0 || timeoutMs > 1 ? 1 : timeoutMs;
+
+    const auto firstSocket = count;
+    for (const auto handle : socketHandles)
+        if (handle >= 0 && count < (nfds_t) (1 + maxSockets))
+            watched[count++] = { handle, POLLIN, 0 };
+
+    if (::poll (watched, count, timeoutMs) <= 0) // with nothing to watch, a sleep
+        return false;
+
+    if (readEnd >= 0 && (watched[0].revents & POLLIN) != 0)
+        drain();
+
+    for (auto i = firstSocket; i < count; ++i)
+        if ((watched[i].revents & (POLLIN | POLLERR)) != 0)
+            return true;
+
+    return false;
+}
+
 void WorkerSignal::drain()
 {
     // Emptied first, cleared after: a wake() between the two finds the flag still set and skips

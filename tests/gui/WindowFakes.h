@@ -30,6 +30,7 @@ struct FakeNetworkControl : NetworkControl
     double getDiscoveryProgress() override { return progress; }
     void startDiscovery() override { discoveryRunning = true; ++discoveryStarts; }
     void stopDiscovery() override { discoveryRunning = false; }
+    void setDiscoveryInterest (NetworkDiscovery::Interest) override {}
 
     std::vector<SentSettings> sent;
     std::vector<bool> enableCalls;
@@ -46,6 +47,8 @@ struct FakeRemoteControl : IRemoteControl
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return {}; }
     bool isHidOpen() override { return hidOpen; }
+    bool isNetworkUnitResponding() override { return responding; }
+    bool hasPulledState() override { return pulledState; }
     HardwareParameters* getHardwareParameters() override { return &hardware; }
 
     // The queued records, oldest first; they stay queued.
@@ -92,4 +95,6 @@ struct FakeRemoteControl : IRemoteControl
     HardwareParameters hardware;
     FirmwareVersion firmware;
     bool hidOpen = false;
+    bool responding = true;
+    bool pulledState = true; // settings were read from the unit, so Restore has something to recall
 };

@@ -119,6 +119,7 @@ TEST (Window, StatusLineShowsTheLinkAndTheFirmware)
         FirmwareVersion version;
         const char* text;
         juce::uint32 colour;
+        bool responding = true;
     };
 
     const Case cases[] = {
@@ -128,6 +129,7 @@ TEST (Window, StatusLineShowsTheLinkAndTheFirmware)
         { true, false, { 1, 1, 0 }, "Warning: Connected to Pellaro PX3 version: 1.1.0 (Incompatible!), update firmware/software version!", 0xFFFF0000 },
         { false, true, { 2, 0, 0 }, "Warning: Connected to Pellaro PX3 version: 2.0.0 (Incompatible!), update firmware/software version!", 0xFFFF0000 },
         { false, true, { 1, 0, 3 }, "Info: Connected to Pellaro PX3 version: 1.0.3", 0xFF7F7F7F },
+        { false, true, { 1, 0, 3 }, "Info: Not responding: Pellaro PX3 does not answer on the network", 0xFFFFA500, false },
     };
 
     for (const auto& c : cases)
@@ -136,6 +138,7 @@ TEST (Window, StatusLineShowsTheLinkAndTheFirmware)
             w.remote.hidOpen = c.hid;
             w.remote.network.connected = c.network;
             w.remote.firmware = c.version;
+            w.remote.responding = c.responding;
             w.devices.stateLoadDevice = "PENDING";
             w.tick();
 
@@ -143,8 +146,8 @@ TEST (Window, StatusLineShowsTheLinkAndTheFirmware)
             EXPECT_EQ (label.getText(), juce::String (c.text));
             EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), c.colour) << c.text;
 
-            // A connected unit ends any pending reconnection of a restored one.
-            EXPECT_EQ (w.devices.stateLoadDevice.isEmpty(), c.hid || c.network);
+            // The device manager ends a pending reconnection itself, window or not.
+            EXPECT_EQ (w.devices.stateLoadDevice, "PENDING");
         });
     }
 }

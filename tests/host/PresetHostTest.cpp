@@ -65,10 +65,8 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
                                           std::chrono::seconds (5));
     ASSERT_FALSE (state.empty()) << "the click loaded no preset";
 
-    // Later datagrams may still be on their way; give them the time a second one would need, but
-    // less than the changes take to settle, after which the same state follows in case the LAN
-    // lost it.
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    // Once the changes settle the unit is asked for its image, in case the LAN lost the state;
+    // it holds the preset, so nothing more is sent.
     const auto presetStates = [&]
     {
         std::vector<std::vector<int>> found;
@@ -77,9 +75,14 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
                 found.push_back (d);
         return found;
     };
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x01 }), std::chrono::seconds (2)).empty())
+        << "the settled link did not check the unit's image";
     EXPECT_EQ (presetStates().size(), 1u);
-    ASSERT_TRUE (px3test::waitUntil ([&] { return presetStates().size() >= 2; }, std::chrono::seconds (2)));
-    EXPECT_EQ (presetStates()[1], presetStates()[0]) << "once settled, the same state again";
+
+    // A second state would follow the unit's answer at once, ahead of the next presence report.
+    unit->clearLines();
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 39, 0 }), std::chrono::seconds (3)).empty());
+    EXPECT_TRUE (presetStates().empty()) << "the unit held the preset, and got it again";
     EXPECT_TRUE (px3test::waitUntil ([&] { return std::abs (instance->getParameters()[hostGainLoLeft]->getValue() - 0.65f) < 0.001f; }))
         << "the host did not hear of the preset's Low Gain";
 }

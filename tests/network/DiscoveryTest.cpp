@@ -90,7 +90,7 @@ TEST_F (DiscoveryTest, StatusesFollowTheUnitsAcrossTwoPasses)
     EXPECT_EQ (discovery.progress, 0);
 }
 
-TEST_F (DiscoveryTest, TwoInstancesFillOneListAndEitherStopsItForBoth)
+TEST_F (DiscoveryTest, TwoInstancesFillOneListAndStoppingOneLeavesItToTheOther)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
 
@@ -106,7 +106,7 @@ TEST_F (DiscoveryTest, TwoInstancesFillOneListAndEitherStopsItForBoth)
 
     first.startDiscovery();
     second.stopDiscovery();
-    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
+    EXPECT_TRUE (hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::pending)) << "the list stays for the first";
     EXPECT_FALSE (second.running);
     EXPECT_TRUE (first.running);
 }

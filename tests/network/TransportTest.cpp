@@ -88,16 +88,18 @@ TEST_F (NetworkTransportTest, HandshakeWithTheFullAnswerTakesTheUnitsImageAndVer
     EXPECT_EQ (received[2], std::vector<int> (expected.begin(), expected.end()));
 }
 
-TEST_F (NetworkTransportTest, ShortAnswerConnectsWithAnEmptyImage)
+TEST_F (NetworkTransportTest, AShortAnswerConnectsButReadsNoSettings)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress,
-                               { "--answer", "short", "--image", imageWith ({ { 37, 90 } }) });
+                               { "--answer", "short", "--image", imageWith ({ { 3, 24 }, { 37, 90 } }) });
     connect (*unit, PrivateLan::unitAddress);
 
+    // Nothing was read: the unit's settings panel and Restore keep what they had (here nothing).
+    EXPECT_FALSE (remote->hasPulledState());
     auto* hw = remote->getHardwareParameters();
     const juce::ScopedLock sl (hw->lock);
-    EXPECT_EQ (hw->brightness, 0);
-    EXPECT_EQ (hw->ipAddress, "0.0.0.0");
+    EXPECT_EQ (hw->brightness, HardwareParameters().brightness);
+    EXPECT_EQ (hw->ipAddress, "");
 }
 
 TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
@@ -222,7 +224,7 @@ TEST_F (NetworkTransportTest, OpeningByTheDiscoveredSerialNumber)
     EXPECT_EQ (remote->getDeviceSerialNumber(), "AB12");
     EXPECT_EQ (network().getServerDeviceName(), "AB12");
     network().stopDiscovery();
-    EXPECT_EQ (remote->getDeviceSerialNumber(), "");
+    EXPECT_EQ (remote->getDeviceSerialNumber(), "AB12") << "stopping discovery keeps the units it found";
 }
 TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
 {

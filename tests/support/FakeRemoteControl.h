@@ -28,16 +28,26 @@ struct FakeNetworkControl : NetworkControl
     double getDiscoveryProgress() override { return 0.0; }
     void startDiscovery() override {}
     void stopDiscovery() override {}
+    void setDiscoveryInterest (NetworkDiscovery::Interest i) override { interest = i; }
 
     void discover (const std::string& serial, const std::string& address, DiscoveryStatus status = DiscoveryStatus::found)
     {
+        const auto announcements = discovered.count (serial) != 0 ? discovered[serial].announcements : 0u;
         discovered[serial] = NetworkDevice (serial, address, status);
+        discovered[serial].announcements = announcements;
+    }
+
+    void announce (const std::string& serial, const std::string& address)
+    {
+        discover (serial, address);
+        ++discovered[serial].announcements;
     }
 
     CommandProcessor* processor = nullptr;
     std::map<std::string, NetworkDevice> discovered;
     bool connected = false;
     bool discoveryEnabled = false;
+    NetworkDiscovery::Interest interest = NetworkDiscovery::Interest::none;
 };
 
 struct FakeRemoteControl : IRemoteControl

@@ -206,3 +206,119 @@ TEST_F (DeviceList, ConnectionQueriesFollowTheTransports)
     manager.startNetworkDiscovery();
     EXPECT_TRUE (remote.network.discoveryEnabled);
 }
+
+namespace
+{
+using Interest = NetworkDiscovery::Interest;
+
+// The same list with a clock the test moves, and refreshes that leave the queued records where
+// they are, as when the worker has not carried them out yet.
+class WaitingForUnits : public ::testing::Test
+{
+protected:
+    int queuedOpens()
+    {
+        auto& queue = remote.processor.queue;
+        int opens = 0;
+        std::vector<HidCommand> records;
+        while (queue.size() != 0)
+        {
+            records.push_back (queue.front());
+            queue.popFront();
+        }
+        for (const auto& r : records)
+        {
+            opens += r.type == HidCommandType::openUsb || r.type == HidCommandType::openNetworkBySerial ? 1 : 0;
+            queue.push (r);
+        }
+        return opens;
+    }
+
+    FakeRemoteControl remote;
+    ManualLinkClock clock;
+    DeviceManager manager { remote, clock };
+};
+} // namespace
+
+TEST_F (WaitingForUnits, AnOpenIsNeverQueuedAgainBeforeTheWorkerHasCarriedItOut)
+{
+    struct Case { const char* name; std::function<void (FakeRemoteControl&, DeviceManager&)> arrive; };
+    const Case cases[] {
+        { "plugged in", [] (FakeRemoteControl& r, DeviceManager& m) { m.setCurrentDevice ("AB12"); m.detectDevices(); r.usb = { "AB12" }; } },
+        { "restored, then discovered", [] (FakeRemoteControl& r, DeviceManager& m) { m.loadState ("AB12", true); r.network.discover ("AB12", "10.0.0.5"); } },
+        { "restored, then announced twice", [] (FakeRemoteControl& r, DeviceManager& m) { m.loadState ("AB12", true); r.network.announce ("AB12", "10.0.0.5"); m.detectDevices(); r.network.announce ("AB12", "10.0.0.5"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakeRemoteControl r;
+        DeviceManager m { r, clock };
+        c.arrive (r, m);
+        for (int refresh = 0; refresh < 3; ++refresh)
+            m.detectDevices();
+
+        int opens = 0;
+        for (const auto& record : r.takeRecords())
+            opens += record.rfind ("open", 0) == 0 ? 1 : 0;
+        EXPECT_EQ (opens, 1);
+    }
+}
+
+TEST_F (WaitingForUnits, AUnitWaitedForIsSoughtUntilItIsConnectedThenWatchedUntilTheUserDisconnects)
+{
+    manager.loadState ("AB12", true);
+    EXPECT_EQ (remote.network.interest, Interest::seek) << "restored, not found yet";
+
+    remote.network.discover ("AB12", "10.0.0.5");
+    manager.detectDevices();
+    EXPECT_EQ (queuedOpens(), 1);
+    EXPECT_EQ (remote.network.interest, Interest::none) << "nothing to seek while it opens";
+
+    remote.takeRecords();
+    remote.network.connected = true;
+    manager.detectDevices();
+    EXPECT_EQ (remote.network.interest, Interest::watch);
+
+    // The unit says goodbye: waited for again, and connected when it shows up anew.
+    remote.network.connected = false;
+    manager.detectDevices();
+    EXPECT_EQ (remote.network.interest, Interest::seek);
+    EXPECT_EQ (queuedOpens(), 0) << "what discovery knew already is no news";
+    remote.network.announce ("AB12", "10.0.0.5");
+    manager.detectDevices();
+    EXPECT_EQ (queuedOpens(), 1);
+
+    remote.takeRecords();
+    remote.network.connected = true;
+    manager.closeDevices();
+    remote.network.connected = false;
+    manager.detectDevices();
+    EXPECT_EQ (remote.network.interest, Interest::none);
+    remote.network.announce ("AB12", "10.0.0.5");
+    manager.detectDevices();
+    EXPECT_EQ (queuedOpens(), 0) << "disconnected by its user";
+}
+
+TEST_F (WaitingForUnits, AConnectedUnitThatRestartsOrMovesIsOpenedAgainButNotForItsStartUpAnnouncements)
+{
+    remote.network.announce ("AB12", "10.0.0.5");
+    manager.detectDevices();
+    ASSERT_TRUE (manager.connectToDevice ("AB12"));
+    remote.takeRecords();
+    remote.network.connected = true;
+
+    remote.network.announce ("AB12", "10.0.0.5"); // its second start-up announcement
+    manager.detectDevices();
+    EXPECT_TRUE (remote.takeRecords().empty());
+
+    clock.advance (DeviceManager::announcementGraceMs + 1);
+    remote.network.announce ("AB12", "10.0.0.5"); // restarted
+    manager.detectDevices();
+    EXPECT_EQ (remote.takeRecords(), (Records { "closeNetwork", "openNetworkBySerial:AB12", "sendState" }));
+
+    clock.advance (DeviceManager::announcementGraceMs + 1);
+    remote.network.discover ("AB12", "10.0.0.77"); // answered from another address
+    manager.detectDevices();
+    EXPECT_EQ (remote.takeRecords(), (Records { "closeNetwork", "openNetworkBySerial:AB12", "sendState" }));
+}

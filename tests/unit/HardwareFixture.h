@@ -5,6 +5,7 @@
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "VirtualHidBus.h"
+#include "hardware/LinkClock.h"
 #include "hardware/RemoteControl.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         runOnMessageThread ([this]
         {
             processor = std::make_unique<AudioPluginAudioProcessor>();
-            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator);
+            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator, *linkClock);
             recorder.parameters = &processor->parameters;
             recorder.remoteControl = remote.get();
             for (const auto& entry : ParameterGenerator::parameterMap)
@@ -144,8 +145,19 @@ protected:
         return image;
     }
 
+    // What the engine's deadlines and the hold of the unit's values run on; set before SetUp.
+    const LinkClock* linkClock = &LinkClock::steady();
     std::unique_ptr<AudioPluginAudioProcessor> processor;
     std::unique_ptr<RemoteControl> remote;
     ChangeRecorder recorder;
+};
+
+// The same, with the engine on a clock that stands still until the test moves it.
+class HardwareTestOnManualClock : public HardwareTest
+{
+protected:
+    HardwareTestOnManualClock() { linkClock = &clock; }
+
+    ManualLinkClock clock;
 };
 } // namespace px3test

@@ -105,13 +105,31 @@ TEST_F (NetworkDiscoveryRecords, ATargetReachingPastItsRecordIsIgnored)
     EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
 }
 
-TEST_F (NetworkDiscoveryRecords, StoppingEmptiesTheSharedListForEveryInstance)
+TEST_F (NetworkDiscoveryRecords, StoppingOrDisablingOneInstanceLeavesTheSharedListToTheOthers)
 {
-    NetworkDiscovery other;
     receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local."), ipv4Sender ("10.0.0.9", 5353));
     ASSERT_EQ (NetworkDiscovery::discoveredDevices.copy().size(), 1u);
 
-    other.stopDiscovery();
-    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
-    EXPECT_FALSE (other.running);
+    {
+        NetworkDiscovery other; // never started here: a unit test sends nothing
+        other.stopDiscovery();
+        EXPECT_FALSE (other.running);
+    } // and destroyed, as when an instance is closed
+
+    const auto devices = NetworkDiscovery::discoveredDevices.copy();
+    ASSERT_EQ (devices.size(), 1u);
+    EXPECT_EQ (devices.at ("AB12").ipAddress, "10.0.0.9");
+}
+
+TEST_F (NetworkDiscoveryRecords, AnswersAndAnnouncementsAreCountedApart)
+{
+    const auto answer = ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local.");
+    const auto sender = ipv4Sender ("10.0.0.9", 5353);
+    discovery.handleDatagram (sender, answer.data(), answer.size(), false);
+    discovery.handleDatagram (sender, answer.data(), answer.size(), true);
+    discovery.handleDatagram (sender, answer.data(), answer.size(), true);
+
+    const auto unit = NetworkDiscovery::discoveredDevices.copy().at ("AB12");
+    EXPECT_EQ (unit.heard, 3u);
+    EXPECT_EQ (unit.announcements, 2u);
 }

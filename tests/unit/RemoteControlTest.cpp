@@ -111,7 +111,7 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     runOnMessageThread ([&] { gainLo->removeListener (&slow); });
 }
 
-TEST_F (HardwareTest, AFrontPanelValueTheHostHandsBackAfterANewerOneIsNotSentAndTheParameterGetsTheNewerOne)
+TEST_F (HardwareTestOnManualClock, AFrontPanelValueTheHostHandsBackAfterANewerOneIsNotSentAndTheParameterGetsTheNewerOne)
 {
     auto unit = plug ("PX3-0001");
     open (unit);
@@ -139,12 +139,43 @@ TEST_F (HardwareTest, AFrontPanelValueTheHostHandsBackAfterANewerOneIsNotSentAnd
         EXPECT_FALSE (isStateReport (r)) << "the older value went back to the unit";
     EXPECT_EQ (unit->model().image[3], 26);
 
-    // Once the front panel has been still for a moment, the same value from the host is a change
-    // like any other.
-    std::this_thread::sleep_for (700ms);
+    // Once the front panel has been still for longer than the hold, the same value from the host
+    // is a change like any other.
+    clock.advance (RecentUnitValues::holdMs + 1);
     fromTheHost (2.0f);
     EXPECT_TRUE (waitUntil ([&] { return unit->model().image[3] == 24; }));
     EXPECT_FLOAT_EQ (valueOf ("gain_lo_left"), 2.0f);
+}
+
+TEST_F (HardwareTestOnManualClock, AUsersMoveBackToAnOlderFrontPanelValueIsSentAtOnce)
+{
+    auto unit = plug ("PX3-0001");
+    open (unit);
+    sync (unit);
+
+    unit->sendFrontPanelChange (3, 24); // Low Gain +2 dB
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
+    unit->sendFrontPanelChange (3, 26); // then +3 dB
+    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
+    sync (unit);
+    unit->clearWrittenReports();
+
+    // The user drags the control back to +2 dB in the window while the unit's +2 dB is still
+    // held as a value the host may hand back: the clock stands still, so only the gesture tells
+    // the two apart.
+    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    runOnMessageThread ([gainLo]
+    {
+        gainLo->beginChangeGesture();
+        gainLo->setValueNotifyingHost (gainLo->convertTo0to1 (2.0f));
+        gainLo->endChangeGesture();
+    });
+
+    EXPECT_TRUE (unit->waitForReport ([] (const Bytes& r) { return isStateReport (r) && r[3 + 2] == 24; }, 5s));
+    EXPECT_EQ (unit->model().image[3], 24);
+    sync (unit);
+    settle();
+    EXPECT_FLOAT_EQ (valueOf ("gain_lo_left"), 2.0f) << "the parameter was set back to the unit's older value";
 }
 
 TEST_F (HardwareTest, InStereoARightChannelReportSetsTheLeftControl)

@@ -116,6 +116,18 @@ int SimulatedUsbUnit::openHandles() const
     return handles;
 }
 
+std::vector<std::string> SimulatedUsbUnit::handleLog() const
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    return handleEvents;
+}
+
+void SimulatedUsbUnit::clearHandleLog()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    handleEvents.clear();
+}
+
 int SimulatedUsbUnit::pendingInputReports() const
 {
     std::lock_guard<std::mutex> lock (mutex);
@@ -134,6 +146,7 @@ bool SimulatedUsbUnit::open()
     if (refusesToOpen || unplugged)
         return false;
     ++handles;
+    handleEvents.push_back ("open");
     return true;
 }
 
@@ -141,6 +154,7 @@ void SimulatedUsbUnit::close()
 {
     std::lock_guard<std::mutex> lock (mutex);
     --handles;
+    handleEvents.push_back ("close");
 }
 
 int SimulatedUsbUnit::write (const std::uint8_t* data, std::size_t length)

@@ -58,6 +58,9 @@ public:
     UnitModel model() const;
     void editModel (const std::function<void (UnitModel&)>& edit);
     int openHandles() const;
+    // Every open and close of a handle, in order: "open", "close".
+    std::vector<std::string> handleLog() const;
+    void clearHandleLog();
     int pendingInputReports() const;
 
     // Called for every report written to the unit, on the writing thread, before the unit takes it in.
@@ -78,6 +81,7 @@ private:
     UnitModel unitModel;
     std::deque<Bytes> inputReports;
     std::vector<Bytes> written;
+    std::vector<std::string> handleEvents;
     std::function<void (const Bytes&)> writeObserver;
     bool refusesToOpen = false, silent = false, unplugged = false;
     int handles = 0;
