@@ -14,6 +14,7 @@ namespace
 using px3sim::VirtualHidBus;
 
 bool isStateReport (const px3sim::Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; }
+bool isPresenceReport (const px3sim::Bytes& r) { return r == px3sim::Bytes { 0x02, 38, 1 }; }
 
 size_t stateReportsIn (const px3sim::SimulatedUsbUnit& unit)
 {
@@ -72,6 +73,41 @@ TEST_F (UnitOwnership, TwoInstancesRestoredWithOneUsbUnitOpenItOnceAndTheOtherTa
     EXPECT_EQ (px3host::savedDevice (*waiting).second, "on");
 }
 
+TEST_F (UnitOwnership, AHandOverOpensTheUnitExactlyOnceInTwentyRuns)
+{
+    // The waiting instance takes the unit on the notice of its release, while its once-a-second
+    // detection goes on: the two never open it twice.
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run));
+        auto unit = VirtualHidBus::instance().plug ({ "PX3-0310" });
+        auto first = px3host::load();
+        auto second = px3host::load();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        const auto project = px3host::projectNaming ("PX3-0310", true);
+        px3host::restore (*first, project);
+        px3host::restore (*second, project);
+        ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
+
+        auto& driving = px3host::savedDevice (*first).second == "on" ? first : second;
+        unit->clearWrittenReports();
+        unit->clearHandleLog();
+        driving.reset();
+
+        ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (3))) << "the other instance takes the unit";
+        // Its first presence report comes two seconds after its open: two detections have run.
+        ASSERT_TRUE (unit->waitForReport (isPresenceReport, std::chrono::seconds (4)));
+        EXPECT_EQ (unit->handleLog(), (std::vector<std::string> { "close", "open" }));
+        EXPECT_EQ (stateReportsIn (*unit), 1u);
+
+        first.reset();
+        second.reset();
+        VirtualHidBus::instance().unplugAll();
+    }
+}
+
 // Not a test of its own: the other host program of the test below, which starts it.
 TEST (UnitHolderProgram, DISABLED_OpensItsUnitAndHoldsItUntilItsInputCloses)
 {
@@ -107,10 +143,12 @@ TEST_F (UnitOwnership, AUnitOpenInAnotherHostProgramIsLeftAloneUntilThatProgramI
     EXPECT_TRUE (unit->writtenReports().empty()) << "a unit that another program drives is sent nothing";
     EXPECT_EQ (px3host::savedDevice (*instance), std::make_pair (juce::String ("PX3-0301"), juce::String ("off")));
 
-    // The other host crashes: the system drops its lock, and this instance takes the unit.
+    // The other host crashes: the system drops its lock, and this instance takes the unit, once.
     ASSERT_EQ (::kill (otherPid, SIGKILL), 0);
     EXPECT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
+    ASSERT_TRUE (unit->waitForReport (isPresenceReport, std::chrono::seconds (4)));
     EXPECT_EQ (unit->openHandles(), 1);
+    EXPECT_EQ (unit->handleLog(), (std::vector<std::string> { "open" }));
 }
 
 TEST_F (NetworkHost, TwoInstancesRestoredWithOneNetworkUnitConnectItOnce)

@@ -51,6 +51,13 @@ ChildProgram::~ChildProgram()
     end();
 }
 
+void ChildProgram::killNow()
+{
+    if (pid > 0)
+        kill (pid, SIGKILL);
+    end();
+}
+
 void ChildProgram::end()
 {
     if (input >= 0)

@@ -31,6 +31,7 @@ public:
     std::vector<std::string> takeLines(); // the lines so far, forgotten here in the same step
 
     void end(); // closes its input and waits for it
+    void killNow(); // ends it at once, as a power cut does: it says nothing on the way out
 
 private:
     void readOutput();

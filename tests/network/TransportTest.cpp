@@ -2,6 +2,11 @@
 #include "HardwareFixture.h"
 #include "NetworkFixture.h"
 
+#include <iostream>
+#include <map>
+#include <random>
+#include <thread>
+
 namespace px3test
 {
 namespace
@@ -276,5 +281,133 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     EXPECT_EQ (countIndex (*secondUnit, 3), 0);
 
     runOnMessageThread ([&] { otherRemote.reset(); otherProcessor.reset(); });
+}
+} // namespace px3test
+
+namespace px3test
+{
+namespace
+{
+// Hexadecimal bytes separated by spaces.
+std::vector<int> hexBytes (const std::string& text)
+{
+    std::vector<int> bytes;
+    std::istringstream words (text);
+    std::string word;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
+}
+
+// The 78 bytes of the emulator's image, as it prints them now.
+std::vector<int> imageOf (ChildProgram& unit)
+{
+    unit.clearLines();
+    unit.send ("print");
+    const auto line = unit.waitForLineStarting ("image ");
+    std::vector<int> bytes;
+    std::istringstream words (line.substr (6));
+    std::string word;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
+}
+} // namespace
+
+TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHoldingEveryLastMoveOfEither)
+{
+    // The unit's front panel turns the left Low, Mid and High gains while the host automates the
+    // left input and output gains, on a LAN that loses a fifth of what the unit sends (with this
+    // seed, among them the last move of two controls).
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--loss-out", "0.2", "--seed", "12" });
+    connect (*unit, PrivateLan::unitAddress);
+
+    const std::vector<int> frontPanelControls { 3, 4, 5 };         // gain10: hardware 0..40
+    const std::vector<juce::String> hostControls { "gain_input_left", "gain_output_left" }; // -20..20 dB
+    std::map<int, int> lastFrontPanel;
+    std::map<juce::String, int> lastHost;
+    std::mt19937 random (5);
+
+    std::thread host ([&]
+    {
+        std::mt19937 hostRandom (9);
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto& id = hostControls[(size_t) (hostRandom() % hostControls.size())];
+            const auto decibels = (int) (hostRandom() % 41) - 20;
+            auto* parameter = processor->parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) decibels)); // as automation does
+            lastHost[id] = decibels;
+            std::this_thread::sleep_for (std::chrono::milliseconds (97));
+        }
+    });
+
+    for (int i = 0; i < 60; ++i) // a person's turns: 60 moves over six seconds
+    {
+        const auto index = frontPanelControls[(size_t) (random() % frontPanelControls.size())];
+        const auto value = (int) (random() % 41);
+        unit->send ("set " + std::to_string (index) + " " + std::to_string (value));
+        lastFrontPanel[index] = value;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    host.join();
+
+    // The controls whose last move the plug-in never heard of.
+    const auto lastMovesLost = [&]
+    {
+        std::map<int, bool> lost;
+        for (const auto& l : unit->lines())
+        {
+            const auto heard = l.rfind ("sent ", 0) == 0, notHeard = l.rfind ("lost on the way out ", 0) == 0;
+            if (! heard && ! notHeard)
+                continue;
+            const auto bytes = hexBytes (l.substr (l.size() - 5)); // a report is two bytes: "03 18"
+            if (bytes.size() == 2)
+                lost[bytes[0]] = notHeard;
+        }
+        return (int) std::count_if (lost.begin(), lost.end(), [] (const auto& e) { return e.second; });
+    }();
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto bothHoldEveryLastMove = [&]
+    {
+        const auto image = imageOf (*unit);
+        if (image.size() != 78)
+            return false;
+
+        for (const auto& [index, value] : lastFrontPanel)
+            if (image[(size_t) index] != value
+                || valueOf (processor->parameterGenerator.parameterIdsByIndex.at (index)) != ((float) value - 20.0f) / 2.0f)
+                return false;
+
+        for (const auto& [id, decibels] : lastHost)
+            if (image[(size_t) ParameterGenerator::parameterMap.at (id.toStdString()).hardwareIndex] != decibels + 20
+                || valueOf (id) != (float) decibels)
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (waitUntil (bothHoldEveryLastMove, std::chrono::seconds (5)));
+    std::cout << lastMovesLost << " controls' last moves lost; both sides agreed "
+              << std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count()
+              << " s after the last move" << std::endl;
+    EXPECT_GT (lastMovesLost, 0) << "the LAN lost no last move: the test shows nothing (choose another seed)";
+}
+
+TEST_F (NetworkTransportTest, AUnitThatFallsSilentIsNotRespondingUntilItAnswersAgain)
+{
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
+    connect (*unit, PrivateLan::unitAddress);
+    EXPECT_TRUE (remote->isNetworkUnitResponding());
+
+    unit->killNow(); // a pulled cable: it says nothing
+    const auto silent = std::chrono::steady_clock::now();
+    EXPECT_TRUE (waitUntil ([&] { return ! remote->isNetworkUnitResponding(); }, std::chrono::seconds (10)));
+    std::cout << "not responding after " << std::chrono::duration<double> (std::chrono::steady_clock::now() - silent).count() << " s" << std::endl;
+    EXPECT_TRUE (network().isNetworkConnected()) << "still this instance's unit";
+
+    unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--no-mdns" });
+    EXPECT_TRUE (waitUntil ([&] { return remote->isNetworkUnitResponding(); }, std::chrono::seconds (5)));
 }
 } // namespace px3test
