@@ -62,6 +62,9 @@ UnitClaims::~UnitClaims()
     for (const auto& [serial, claim] : claims)
         if (claim.lockFile >= 0)
             ::close (claim.lockFile);
+
+    for (const auto& [serial, probe] : probes)
+        ::close (probe);
 }
 
 void UnitClaims::addHolder (Holder& holder)
@@ -151,18 +154,24 @@ juce::File UnitClaims::lockFileFor (const juce::String& serialNumber) const
     return lockFolder.getChildFile (juce::SHA256 (utf8.getAddress(), utf8.sizeInBytes() - 1).toHexString() + ".lock");
 }
 
-bool UnitClaims::lockedByAnotherProgram (const juce::String& serialNumber) const
+bool UnitClaims::lockedByAnotherProgram (const juce::String& serialNumber)
 {
     if (lockFolder == juce::File())
         return false;
 
-    const auto file = ::open (lockFileFor (serialNumber).getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (file < 0)
-        return false; // never claimed on this computer since the folder was made
+    // Every instance asks about every listed unit once a second: the file is opened once and kept
+    // open for asking (lock files are never removed, so it stays the unit's).
+    auto probe = probes.find (serialNumber);
+    if (probe == probes.end())
+    {
+        const auto file = ::open (lockFileFor (serialNumber).getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0)
+            return false; // never claimed on this computer since the folder was made
 
-    const auto locked = isLocked (file);
-    ::close (file);
-    return locked;
+        probe = probes.emplace (serialNumber, file).first;
+    }
+
+    return isLocked (probe->second);
 }
 
 void UnitClaims::notifyFreed (const juce::String& serialNumber, const Holder& releasing)

@@ -64,12 +64,13 @@ private:
         int lockFile; // open, and locked against other programs; -1 when no folder could be used
     };
 
-    bool lockedByAnotherProgram (const juce::String& serialNumber) const;
+    bool lockedByAnotherProgram (const juce::String& serialNumber);
     void notifyFreed (const juce::String& serialNumber, const Holder& releasing);
 
     juce::CriticalSection lock;
     std::map<juce::String, Claim> claims;
     std::vector<Holder*> holders;
+    std::map<juce::String, int> probes; // lock files opened to ask whether another program holds them
     const juce::File lockFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitClaims)

@@ -19,8 +19,8 @@
 //
 // Each older value is expected back once: the first time it comes, it is taken as the host's
 // echo, and it is forgotten. All of a control's older values are forgotten as soon as the host
-// hands back the latest one (every echo has then arrived), when the unit reports again, and after
-// holdMs without a report, for hosts that never hand values back. A move inside a gesture (the
+// hands back the latest one (every echo has then arrived), and holdMs after the unit's last
+// report, for hosts that never hand values back. A move inside a gesture (the
 // window, a compare switch) is never asked about: it is the user's.
 //
 // note() and isReturning() take no lock and allocate nothing: hosts change parameters on their
