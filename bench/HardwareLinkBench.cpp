@@ -8,8 +8,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -88,6 +96,11 @@ void report (benchmark::State& state, const std::string& prefix, const Percentil
     state.counters[prefix + "_max"] = p.max;
 }
 
+double countOver (const std::vector<double>& samples, double limit)
+{
+    return (double) std::count_if (samples.begin(), samples.end(), [limit] (double sample) { return sample > limit; });
+}
+
 double stateReports (const px3sim::SimulatedUsbUnit& unit)
 {
     const auto written = unit.writtenReports();
@@ -102,26 +115,55 @@ double processCpuSeconds()
 }
 
 //==============================================================================
-// One parameter change on the calling thread while the worker writes to the paced unit.
-void BM_ParameterChangeCost (benchmark::State& state)
+// Real-time threads: SCHED_FIFO at this priority, as audio threads of hosts often run.
+constexpr int realTimePriority = 80;
+
+bool makeCallingThreadRealTime()
 {
-    Instance instance ("PX3-COST", true);
+    sched_param parameters {};
+    parameters.sched_priority = realTimePriority;
+    const auto failed = pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters);
+    if (failed != 0)
+        std::fprintf (stderr, "SCHED_FIFO %d could not be set (%s); measured with the normal policy\n",
+                      realTimePriority, std::strerror (failed));
+    return failed == 0;
+}
+
+// One parameter change on the calling thread while the worker writes to the paced unit; on a
+// thread with a real-time policy when realTime. Each change alternates with a busy wait on the
+// same thread, timed the same way and a little longer than a change: what interrupts and the
+// virtual machine add to an interval of that length without any of our code.
+void measureParameterChanges (benchmark::State& state, const std::string& serial, bool realTime)
+{
+    Instance instance (serial, true);
     constexpr int changes = 100000;
-    std::vector<double> microseconds;
+    constexpr auto spinTime = std::chrono::nanoseconds (500);
+    std::vector<double> microseconds, spinMicroseconds;
     microseconds.reserve (changes);
+    spinMicroseconds.reserve (changes);
     long allocations = 0;
+    bool realTimePolicy = false;
 
     for (auto _ : state)
     {
         std::thread audio ([&]
         {
+            if (realTime)
+                realTimePolicy = makeCallingThreadRealTime();
+
             px3bench::startCountingAllocations();
             for (int i = 0; i < changes; ++i)
             {
                 const auto& [hostIndex, unitIndex] = automated[i % 4];
-                const auto start = Clock::now();
+                auto start = Clock::now();
                 instance.automate (hostIndex, (i / 4) % 41);
-                microseconds.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+                auto end = Clock::now();
+                microseconds.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+
+                start = Clock::now();
+                while (Clock::now() < start + spinTime) {}
+                end = Clock::now();
+                spinMicroseconds.push_back (std::chrono::duration<double, std::micro> (end - start).count());
             }
             allocations = px3bench::stopCountingAllocations();
         });
@@ -129,8 +171,90 @@ void BM_ParameterChangeCost (benchmark::State& state)
     }
 
     report (state, "change_us", percentilesOf (microseconds));
+    state.counters["changes_over_20us"] = countOver (microseconds, 20.0);
+    state.counters["spin_max_us"] = percentilesOf (spinMicroseconds).max;
+    state.counters["spins_over_20us"] = countOver (spinMicroseconds, 20.0);
     state.counters["allocations"] = (double) allocations;
     state.counters["state_reports_meanwhile"] = stateReports (*instance.unit);
+    if (realTime)
+        state.counters["sched_fifo"] = realTimePolicy ? 1.0 : 0.0;
+}
+
+void BM_ParameterChangeCost (benchmark::State& state)
+{
+    measureParameterChanges (state, "PX3-COST", false);
+}
+
+// The same on a thread with SCHED_FIFO (priority 80), as a host's audio thread runs.
+void BM_ParameterChangeCostRealTime (benchmark::State& state)
+{
+    measureParameterChanges (state, "PX3-COST-RT", true);
+}
+
+// What waking a sleeping thread costs the real-time thread, without any of our code: one byte
+// into a pipe that a plain thread waits on with poll(), at most once per wait of that thread,
+// which then sleeps a millisecond as the worker does while the paced unit takes a report. The
+// wakes come at the pace of the changes above, 100,000 chances in about 50 ms.
+void BM_BareWakeRealTime (benchmark::State& state)
+{
+    int ends[2] {};
+    if (pipe2 (ends, O_NONBLOCK | O_CLOEXEC) != 0)
+    {
+        state.SkipWithError ("no pipe");
+        return;
+    }
+
+    std::atomic<bool> wakePending { false }, stop { false };
+    std::thread sleeper ([&]
+    {
+        while (! stop)
+        {
+            pollfd watched { ends[0], POLLIN, 0 };
+            ::poll (&watched, 1, 100);
+            char bytes[64];
+            while (::read (ends[0], bytes, sizeof (bytes)) > 0) {}
+            wakePending = false;
+            std::this_thread::sleep_for (writeTime);
+        }
+    });
+
+    std::vector<double> wakeMicroseconds;
+    wakeMicroseconds.reserve (1000);
+    bool realTimePolicy = false;
+
+    for (auto _ : state)
+    {
+        std::thread audio ([&]
+        {
+            realTimePolicy = makeCallingThreadRealTime();
+            const auto begin = Clock::now();
+            for (int i = 0; i < 100000; ++i)
+            {
+                while (Clock::now() < begin + i * std::chrono::nanoseconds (500)) {}
+
+                const auto start = Clock::now();
+                if (! wakePending.exchange (true))
+                {
+                    const char byte = 1;
+                    [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
+                    wakeMicroseconds.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+                }
+            }
+        });
+        audio.join();
+    }
+
+    stop = true;
+    [[maybe_unused]] const char byte = 1;
+    [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
+    sleeper.join();
+    ::close (ends[0]);
+    ::close (ends[1]);
+
+    report (state, "wake_us", percentilesOf (wakeMicroseconds));
+    state.counters["wakes"] = (double) wakeMicroseconds.size();
+    state.counters["wakes_over_20us"] = countOver (wakeMicroseconds, 20.0);
+    state.counters["sched_fifo"] = realTimePolicy ? 1.0 : 0.0;
 }
 
 // Four controls at block rate (64 samples at 48 kHz) for three seconds; measured from the last
@@ -288,6 +412,8 @@ void BM_MessageThreadStall (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ParameterChangeCost)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_ParameterChangeCostRealTime)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_BareWakeRealTime)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_UsbBurstSettles)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_FrontPanelToParameter)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EightIdleInstancesCpu)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

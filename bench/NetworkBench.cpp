@@ -1,7 +1,8 @@
 // The network transport against the unit emulator, in private network namespaces (root only):
 //  - latency from a parameter change on the host side to the datagram's arrival at the emulator,
 //    next to a bare UDP datagram to the same emulator in the same run;
-//  - CPU time of 8 instances connected to 8 idle emulated units, without and with discovery.
+//  - CPU time of 8 instances connected to 8 idle emulated units, without and with discovery;
+//  - the datagrams a settled, idle link sends its unit in a minute, by kind.
 #include "ChildProgram.h"
 #include "PrivateLan.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -187,4 +189,91 @@ void BM_IdleInstancesCpu (benchmark::State& state)
     }
 }
 BENCHMARK (BM_IdleInstancesCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+
+// The bytes of an emulator's "datagram ADDRESS:PORT HEX..." line; empty for any other line.
+std::vector<int> datagramBytes (const std::string& line)
+{
+    std::istringstream words (line);
+    std::string word, sender;
+    if (! (words >> word >> sender) || word != "datagram")
+        return {};
+
+    std::vector<int> bytes;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
+}
+
+// One instance connected to an idle unit, left alone once the link has settled (the handshake,
+// the project's state and the check that follows it are over): the datagrams the unit receives
+// in 60 s, as presence reports (index 39 or 41), image requests (0x27 0x01, the liveness check)
+// and anything else, with the shortest and longest time between two image requests (read every
+// 10 ms).
+void BM_IdleLinkDatagramsPerMinute (benchmark::State& state)
+{
+    if (! inPrivateNetwork())
+    {
+        state.SkipWithError ("needs root for private network namespaces");
+        return;
+    }
+
+    PrivateLan lan;
+    auto unit = startEmulator (lan, "HEAL1", PrivateLan::unitAddress);
+    Instance instance;
+    if (! lan.ok() || ! instance.connect (PrivateLan::unitAddress))
+    {
+        state.SkipWithError ("no connection");
+        return;
+    }
+
+    constexpr auto settling = std::chrono::seconds (5);
+    constexpr auto window = std::chrono::seconds (60);
+    int presence = 0, imageRequests = 0, other = 0;
+    double shortestGap = -1, longestGap = -1;
+
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for (settling);
+        unit->clearLines();
+
+        Clock::time_point lastRequest {};
+        const auto end = Clock::now() + window;
+        while (Clock::now() < end)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            const auto now = Clock::now();
+
+            for (const auto& line : unit->takeLines())
+            {
+                const auto bytes = datagramBytes (line);
+                if (bytes.empty())
+                    continue;
+
+                if (bytes == std::vector<int> { 0x27, 0x01 })
+                {
+                    ++imageRequests;
+                    if (lastRequest != Clock::time_point {})
+                    {
+                        const auto gap = std::chrono::duration<double> (now - lastRequest).count();
+                        shortestGap = shortestGap < 0 ? gap : std::min (shortestGap, gap);
+                        longestGap = std::max (longestGap, gap);
+                    }
+                    lastRequest = now;
+                }
+                else if (bytes.size() == 2 && (bytes[0] == 39 || bytes[0] == 41))
+                    ++presence;
+                else
+                    ++other;
+            }
+        }
+    }
+
+    const auto perMinute = 60.0 / std::chrono::duration<double> (window).count();
+    state.counters["presence_reports_per_minute"] = presence * perMinute;
+    state.counters["image_requests_per_minute"] = imageRequests * perMinute;
+    state.counters["other_datagrams_per_minute"] = other * perMinute;
+    state.counters["shortest_s_between_requests"] = shortestGap;
+    state.counters["longest_s_between_requests"] = longestGap;
+}
+BENCHMARK (BM_IdleLinkDatagramsPerMinute)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 } // namespace

@@ -261,6 +261,24 @@ TEST (SettingsPage, NetworkPanelShowsTheUnitsValues)
     });
 }
 
+TEST (SettingsPage, RestoreWithNothingReadFromAUnitSaysSoAndRestoresNothing)
+{
+    WindowOnMessageThread window;
+    auto& w = *window;
+    px3test::runOnMessageThread ([&] {
+        connectUsbUnit (w, "PX3A0001", 128, dhcpUnit);
+        w.remote.pulledState = false; // every open so far failed, or found the project's settings
+        w.remote.clearRecords();
+        HardwareSettingsProbe panel { w.editor->getSettingsTab().getHardwareSettings() };
+        panel.restore().triggerClick();
+    });
+
+    const auto shown = answerAlert ("OK");
+    EXPECT_EQ (shown.title, "Nothing to Restore");
+    EXPECT_TRUE (shown.message.contains ("nothing to restore")) << shown.message;
+    px3test::runOnMessageThread ([&] { EXPECT_TRUE (w.remote.records().empty()); });
+}
+
 TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
 {
     WindowOnMessageThread window;

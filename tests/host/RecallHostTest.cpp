@@ -1,9 +1,9 @@
 // Recall without a click, with the built bundle: a unit switched on after the project opened, one
 // whose responder ignores the first queries, and one that restarts with its own settings are all
 // brought to the project's state, and nobody opens the settings page.
+#include "HexLine.h"
 #include "NetworkHostFixture.h"
 
-#include <cstdio>
 #include <iostream>
 
 using namespace px3host;
@@ -19,18 +19,6 @@ std::function<bool (const std::string&)> projectStateWithLowGain (int hardwareVa
     {
         return isFullState (line) && bytesOf (line)[(size_t) unitGainLoLeft] == hardwareValue;
     };
-}
-
-std::string hexLine (const std::vector<int>& bytes)
-{
-    std::string text;
-    char byte[4];
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        std::snprintf (byte, sizeof (byte), i == 0 ? "%02x" : " %02x", bytes[i]);
-        text += byte;
-    }
-    return text;
 }
 
 // Low Gain +2 dB: hardware value 24 of 0..40.
@@ -119,7 +107,7 @@ TEST_F (Recall, AUnitRestartedWithItsOwnSettingsHoldsTheProjectAgainSoonAfterItA
     std::this_thread::sleep_for (std::chrono::seconds (3));
     std::vector<int> ownSettings (78, 0);
     ownSettings[(size_t) unitGainLoLeft] = 10;
-    unit = startUnit ({ "--image", hexLine (ownSettings) });
+    unit = startUnit ({ "--image", px3test::hexLine (ownSettings) });
     ASSERT_FALSE (unit->waitForLineStarting ("announced").empty());
     const auto announced = Clock::now();
 

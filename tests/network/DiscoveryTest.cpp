@@ -99,14 +99,13 @@ TEST_F (DiscoveryTest, TwoInstancesFillOneListAndStoppingOneLeavesItToTheOther)
     ASSERT_TRUE (waitUntil ([] { return hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::found); }));
     ASSERT_TRUE (waitUntil ([&] { return ! first.running; }));
 
-    // The second instance's pass marks the unit pending in the shared list and finds it again.
+    // The second instance's pass finds it again, in the one list.
     second.startDiscovery();
-    EXPECT_TRUE (hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::pending));
     EXPECT_TRUE (waitUntil ([] { return hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::found); }));
 
     first.startDiscovery();
     second.stopDiscovery();
-    EXPECT_TRUE (hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::pending)) << "the list stays for the first";
+    EXPECT_EQ (NetworkDiscovery::getIpAddress ("AB12"), PrivateLan::unitAddress) << "the list stays for the first";
     EXPECT_FALSE (second.running);
     EXPECT_TRUE (first.running);
 }
@@ -121,5 +120,26 @@ TEST_F (DiscoveryTest, StoppingDuringAPassReturnsPromptly)
     discovery.stopDiscovery();
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (900));
     EXPECT_FALSE (discovery.isThreadRunning());
+}
+} // namespace px3test
+
+namespace px3test
+{
+TEST_F (DiscoveryTest, SeekingFollowsANetworkThatComesUpLaterAndHearsAUnitAnnounceItself)
+{
+    lan.reset(); // no network yet: a laptop away from its LAN
+
+    NetworkDiscovery discovery (shortStepMs);
+    discovery.enabled = true;
+    discovery.setInterest (NetworkDiscovery::Interest::seek);
+
+    // The LAN comes up, and a unit that answers no query at all is switched on.
+    lan = std::make_unique<PrivateLan>();
+    ASSERT_TRUE (lan->ok());
+    auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--ignore-queries", "1000" });
+
+    EXPECT_TRUE (waitUntil ([] { return hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::found); }));
+    EXPECT_GE (NetworkDiscovery::discoveredDevices.copy().at ("AB12").announcements, 1u);
+    discovery.setInterest (NetworkDiscovery::Interest::none);
 }
 } // namespace px3test

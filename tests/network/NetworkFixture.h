@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProgram.h"
+#include "HexLine.h"
 #include "PrivateLan.h"
 
 #include "devices/NetworkDiscovery.h"
@@ -43,17 +44,6 @@ inline EmulatorDatagram parseDatagramLine (const std::string& line)
     return d;
 }
 
-inline std::string hexLine (const std::vector<int>& bytes)
-{
-    std::string text;
-    char byte[4];
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        std::snprintf (byte, sizeof (byte), i == 0 ? "%02x" : " %02x", bytes[i]);
-        text += byte;
-    }
-    return text;
-}
 
 // A datagram of exactly these bytes reached the emulator.
 inline std::function<bool (const std::string&)> datagramOf (const std::vector<int>& bytes)

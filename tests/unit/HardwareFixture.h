@@ -122,6 +122,19 @@ protected:
                                           std::chrono::seconds (5)));
     }
 
+    // The unit's front panel turns Low Gain (left) to +2 dB, then to +3 dB; both reach the
+    // parameter, and the unit's record of what it was sent starts empty.
+    void turnLowGainOnTheUnitTwice (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit)
+    {
+        sync (unit);
+        unit->sendFrontPanelChange (3, 24);
+        ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
+        unit->sendFrontPanelChange (3, 26);
+        ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
+        sync (unit);
+        unit->clearWrittenReports();
+    }
+
     void setParameter (const juce::String& id, float realValue)
     {
         runOnMessageThread ([&]

@@ -115,14 +115,7 @@ TEST_F (HardwareTestOnManualClock, AFrontPanelValueTheHostHandsBackAfterANewerOn
 {
     auto unit = plug ("PX3-0001");
     open (unit);
-    sync (unit);
-
-    unit->sendFrontPanelChange (3, 24); // Low Gain +2 dB
-    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
-    unit->sendFrontPanelChange (3, 26); // then +3 dB
-    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
-    sync (unit);
-    unit->clearWrittenReports();
+    turnLowGainOnTheUnitTwice (unit);
 
     // A VST3 host hands every value the plug-in reported back to it with the audio: here +2 dB
     // arrives after +3 dB.
@@ -151,14 +144,7 @@ TEST_F (HardwareTestOnManualClock, AUsersMoveBackToAnOlderFrontPanelValueIsSentA
 {
     auto unit = plug ("PX3-0001");
     open (unit);
-    sync (unit);
-
-    unit->sendFrontPanelChange (3, 24); // Low Gain +2 dB
-    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
-    unit->sendFrontPanelChange (3, 26); // then +3 dB
-    ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
-    sync (unit);
-    unit->clearWrittenReports();
+    turnLowGainOnTheUnitTwice (unit);
 
     // The user drags the control back to +2 dB in the window while the unit's +2 dB is still
     // held as a value the host may hand back: the clock stands still, so only the gesture tells
