@@ -121,6 +121,9 @@ TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
     EXPECT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x03 }), std::chrono::seconds (2)).empty());
     EXPECT_TRUE (unit->waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; },
                                     std::chrono::milliseconds (300)).empty());
+
+    // Nothing was read from the unit: no settings for Restore to recall.
+    EXPECT_FALSE (remote->hasPulledState());
 }
 
 TEST_F (NetworkTransportTest, DestroyingTheEngineDuringAHandshakeReturnsPromptly)
