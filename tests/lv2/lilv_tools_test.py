@@ -50,6 +50,23 @@ class Lv2Bundle(unittest.TestCase):
             named = set(re.findall(re.escape(URI) + r":(\w+)>", block.group(1)))
             self.assertEqual(named, PARAMETERS, relation)
 
+    def test_mode_labels_class_presets_and_links_are_sound(self):
+        with open(os.path.join(BUNDLE, "dsp.ttl"), encoding="utf-8") as f:
+            dsp = f.read()
+        with open(os.path.join(BUNDLE, "manifest.ttl"), encoding="utf-8") as f:
+            manifest = f.read()
+
+        mode = re.search(r"\nplug:mode\n(.*?)\.\n\n", dsp, re.S).group(1)
+        self.assertIn("lv2:maximum 2", mode)
+        points = re.findall(r'rdfs:label "([^"]*)" ;\s*rdf:value (\S+) ;', mode)
+        self.assertEqual([(label, float(value)) for label, value in points],
+                         [("Dual Mono", 0.0), ("Stereo", 1.0), ("Mid Side", 2.0)])
+
+        self.assertRegex(dsp, r"<" + re.escape(URI) + r">\n(\t[^\n]*\n)*?\ta lv2:EQPlugin , lv2:Plugin ;")
+        self.assertNotIn("<>", dsp, "an empty link names the file itself")
+        self.assertNotIn('rdfs:label ""', manifest)
+        self.assertRegex(lilv("lv2info", URI), r"\n\tPresets: *\n")
+
 
 if __name__ == "__main__":
     unittest.main()
