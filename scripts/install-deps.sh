@@ -18,6 +18,9 @@ packages=(
   xvfb xauth iproute2 python3 python3-zeroconf
   # LV2 tests
   lilv-utils
+  # the bundles in a real host: Ardour 7.3 headless (ardour7-lua); about 53 MB to download and
+  # 207 MB installed with its libraries on a fresh bookworm, without recommended packages
+  ardour
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
