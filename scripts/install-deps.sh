@@ -14,8 +14,8 @@ packages=(
   libhidapi-dev libpugixml-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # GUI tests, network tests
-  xvfb xauth iproute2 python3 python3-zeroconf
+  # GUI tests (xwininfo, xprop and xwd find and capture the standalone app's window), network tests
+  xvfb xauth x11-utils x11-apps iproute2 python3 python3-zeroconf
   # LV2 tests
   lilv-utils
 )
