@@ -18,6 +18,8 @@ packages=(
   xvfb xauth x11-utils x11-apps iproute2 python3 python3-zeroconf
   # LV2 tests
   lilv-utils
+  # the Debian package: dpkg-shlibdeps reads its dependencies, desktop-file-validate checks its menu entry
+  dpkg-dev desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
