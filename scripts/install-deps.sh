@@ -14,13 +14,15 @@ packages=(
   libhidapi-dev libpugixml-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # GUI tests, network tests
-  xvfb xauth iproute2 python3 python3-zeroconf
+  # GUI tests (xwininfo, xprop and xwd find and capture the standalone app's window), network tests
+  xvfb xauth x11-utils x11-apps iproute2 python3 python3-zeroconf
   # LV2 tests
   lilv-utils
   # the bundles in a real host: Ardour 7.3 headless (ardour7-lua); about 53 MB to download and
   # 207 MB installed with its libraries on a fresh bookworm, without recommended packages
   ardour
+  # the Debian package: dpkg-shlibdeps reads its dependencies, desktop-file-validate checks its menu entry
+  dpkg-dev desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
