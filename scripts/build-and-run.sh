@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the plug-in, installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2 (where
-# Linux hosts look for them) and starts the standalone app.
+# Linux hosts look for them) and the udev rule that lets the logged-in user open PX3 units into
+# /etc/udev/rules.d (as root or through sudo), and starts the standalone app.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
+bash scripts/install-udev-rule.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target PellaroPX3Control_VST3 PellaroPX3Control_LV2 PellaroPX3Control_Standalone
