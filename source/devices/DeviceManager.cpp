@@ -47,6 +47,11 @@ void DeviceManager::detectDevices()
 {
     const auto usbChanged = updateDeviceMap (remoteControl.getUsbDevices(), usbDevices);
     const auto networkChanged = updateNetworkDevices();
+
+    noteFailedOpen();
+    if (usbChanged)
+        forgetRefusal(); // plugged again, or another unit came: the refused unit is tried again
+
     const auto useChanged = updateUnitUse();
 
     if (usbChanged || networkChanged || useChanged || listStale)
@@ -140,6 +145,49 @@ bool DeviceManager::isLinkedOrOpening()
     return remoteControl.isHidOpen() || network().isNetworkConnected() || remoteControl.getControl().isOpening();
 }
 
+void DeviceManager::noteFailedOpen()
+{
+    if (usbOpenAwaited.isEmpty() || remoteControl.getControl().isOpening())
+        return;
+
+    const auto serialNumber = std::exchange (usbOpenAwaited, {});
+    const auto failure = remoteControl.getUsbOpenFailure();
+    if (failure == UsbOpenFailure::none || remoteControl.isHidOpen())
+        return;
+
+    refusedUnit = serialNumber;
+    refusal = failure;
+
+    // This instance drives nothing: no other instance waits for the unit on its account.
+    if (claimedUnit == serialNumber)
+        releaseClaim();
+
+    showRefusal();
+    devicesChanged = true;
+}
+
+void DeviceManager::forgetRefusal()
+{
+    if (refusedUnit.isEmpty())
+        return;
+
+    refusedUnit.clear();
+    refusal = UsbOpenFailure::none;
+    showRefusal();
+    devicesChanged = true;
+}
+
+void DeviceManager::showRefusal()
+{
+    for (auto& [serial, info] : devices)
+        info.openFailure = refusedUnit.isNotEmpty() && juce::String (serial) == refusedUnit ? refusal : UsbOpenFailure::none;
+}
+
+bool DeviceManager::usableOverUsb (const juce::String& serialNumber, const HardwareDeviceInfo& info) const
+{
+    return info.usb && serialNumber != refusedUnit;
+}
+
 DeviceManager::Sighting DeviceManager::sightingOf (const juce::String& serialNumber)
 {
     const juce::ScopedLock sl (networkDevicesLock);
@@ -182,7 +230,11 @@ bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
     setCurrent (serialNumber);
     wantsLink = true;
 
-    const auto reachable = entry->second.usb || entry->second.network;
+    if (takeOver && serialNumber == refusedUnit)
+        forgetRefusal(); // the user's choice tries a refused unit again
+
+    const auto usb = usableOverUsb (serialNumber, entry->second);
+    const auto reachable = usb || entry->second.network;
     if (! reachable || ! claim (serialNumber, takeOver))
     {
         updateDiscoveryInterest();
@@ -190,7 +242,7 @@ bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
     }
 
     // USB is preferred when the unit is reachable both ways.
-    if (entry->second.usb)
+    if (usb)
         openHidDevice (serialNumber);
     else
         openOverNetwork (serialNumber);
@@ -368,6 +420,7 @@ void DeviceManager::addNetworkAndHidDevices()
     }
 
     updateUnitUse(); // for units listed just now
+    showRefusal();
 }
 
 void DeviceManager::openHidDevice (const juce::String& serialNumber)
@@ -380,6 +433,7 @@ void DeviceManager::openHidDevice (const juce::String& serialNumber)
     // An open network connection is closed by the engine once the USB unit is open.
     control.sendOpen (serialNumber);
     control.sendState();
+    usbOpenAwaited = serialNumber;
 }
 
 void DeviceManager::openOverNetwork (const juce::String& serialNumber)

@@ -22,6 +22,10 @@
 // A unit is driven by one instance at a time: the manager claims its current unit before it opens
 // it, and an instance that finds it claimed sends it nothing and takes it once it is let go.
 //
+// A USB unit that is listed but does not open (no permission to its hidraw node, or busy in
+// another program) is not tried over USB again until the USB list changes (it is plugged again,
+// or another unit comes) or the user chooses it; the list tells why, and the claim is let go.
+//
 // Every operation runs on the message thread, except getCurrentDevice() and the two connection
 // queries, which hosts also reach from their own threads while saving a project.
 class DeviceManager : public IDeviceManager,
@@ -75,6 +79,12 @@ private:
     void updateDiscoveryInterest();
     bool isLinkedOrOpening();
 
+    // The USB open queued last has been carried out and failed: the unit is refused.
+    void noteFailedOpen();
+    void forgetRefusal();
+    void showRefusal(); // the refused unit's reason into the list
+    bool usableOverUsb (const juce::String& serialNumber, const HardwareDeviceInfo& info) const;
+
     // Connects the unit if this instance may drive it; with `takeOver` (the user's choice), also
     // when another instance of this program drives it.
     bool connect (const juce::String& serialNumber, bool takeOver);
@@ -116,6 +126,9 @@ private:
     Sighting lastSighting;        // of the current unit, at the last refresh
     Sighting sightingAtOpen;      // of the unit this instance last opened over the network
     std::int64_t openedAtMs = 0;  // when that open was queued
+    juce::String usbOpenAwaited;  // the unit of the USB open queued last, until it has been carried out
+    juce::String refusedUnit;     // whose USB open failed: not tried over USB until the list changes or the user chooses it
+    UsbOpenFailure refusal = UsbOpenFailure::none;
     const LinkClock& clock;
 
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../hardware/UsbOpenFailure.h"
+
 #include <juce_core/juce_core.h>
 
 // Whether another instance drives a unit (a unit is driven by one instance at a time).
@@ -18,4 +20,5 @@ struct HardwareDeviceInfo
     bool network = false;        // seen by discovery (found, or pending in a running pass)
     bool networkPending = false; // a pass is running and it has not answered yet
     UnitUse use = UnitUse::free;
+    UsbOpenFailure openFailure = UsbOpenFailure::none; // why this instance could not open it over USB
 };

@@ -263,11 +263,21 @@ juce::String AudioPluginAudioProcessorEditor::disconnectedMessage()
     if (deviceManager.wasTakenOver())
         return "Info: Disconnected: another instance of Pellaro PX3 Control took this unit over";
 
-    switch (deviceManager.getCurrentHardwareInfo().use)
+    const auto info = deviceManager.getCurrentHardwareInfo();
+
+    switch (info.use)
     {
         case UnitUse::anotherInstance: return "Info: Not connected: another instance of Pellaro PX3 Control uses this unit";
         case UnitUse::anotherProgram: return "Info: Not connected: Pellaro PX3 Control in another program uses this unit";
         case UnitUse::free: break;
+    }
+
+    switch (info.openFailure)
+    {
+        case UsbOpenFailure::noPermission: return noPermissionMessage;
+        case UsbOpenFailure::busy: return "Info: Not connected: the unit is busy in another program";
+        case UsbOpenFailure::other: return "Info: Not connected: the unit could not be opened";
+        case UsbOpenFailure::none: break;
     }
 
     return "Info: Disconnected";

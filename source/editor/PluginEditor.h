@@ -47,6 +47,8 @@ public:
     // The status line's texts.
     static juce::String firmwareMessage (const FirmwareVersion& version);
     static inline const juce::String notRespondingMessage { "Info: Not responding: Pellaro PX3 does not answer on the network" };
+    static inline const juce::String noPermissionMessage { juce::String ("Info: Not connected: no permission to open the unit (install ")
+                                                           + udevRuleFileName + ", see the README)" };
 
     static constexpr int baseWidth = 1110;
     static constexpr int baseHeight = 680;

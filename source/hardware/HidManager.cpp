@@ -3,6 +3,7 @@
 #include "HidCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -52,6 +53,7 @@ void HidManager::closeDevice()
         hid_close (device);
     device = nullptr;
     open = false;
+    lastOpenFailure = UsbOpenFailure::none;
 
     const juce::ScopedLock sl (serialNumberLock);
     serialNumber.clear();
@@ -94,6 +96,7 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         candidates = withSerial (attachedUnits->refresh());
 
     const auto wideSerial = toWideBytes (serial);
+    auto failure = UsbOpenFailure::other; // when no attached device has the serial number
 
     for (const auto& entry : candidates)
     {
@@ -103,12 +106,18 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         stopReading();
         if (device != nullptr)
             hid_close (device);
+
+        errno = 0;
         device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
 
         open = device != nullptr;
         if (device == nullptr)
+        {
+            failure = usbOpenFailureOf (errno); // open(2)'s error, kept by the hidraw backend
             continue;
+        }
 
+        lastOpenFailure = UsbOpenFailure::none;
         setSerialNumber (serial);
         writeReport (requestState, sizeof (requestState));
 
@@ -121,6 +130,7 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         return true;
     }
 
+    lastOpenFailure = failure;
     return false;
 }
 

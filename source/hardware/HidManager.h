@@ -3,6 +3,7 @@
 #include "HardwareParameters.h"
 #include "UnitTransport.h"
 #include "UsbDeviceList.h"
+#include "UsbOpenFailure.h"
 
 #include <hidapi.h>
 
@@ -45,6 +46,10 @@ public:
     bool openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
                              const std::function<bool()>& shouldStop = {});
 
+    // Why the last open failed (the error of the last device tried); none once one opened, and
+    // after a close. Any thread.
+    UsbOpenFailure getLastOpenFailure() const { return lastOpenFailure.load(); }
+
     FirmwareVersion sendGetVersionHidReport(); // 0.0.0 when the unit does not answer
 
     // Starts the reader once the open unit has answered its requests.
@@ -84,6 +89,7 @@ private:
 
     hid_device* device = nullptr;   // the worker's alone; the reader reads through its own copy
     std::atomic<bool> open { false };
+    std::atomic<UsbOpenFailure> lastOpenFailure { UsbOpenFailure::none };
 
     // From the reader to the worker, without a lock: front-panel changes with their stamps.
     struct Report

@@ -152,6 +152,11 @@ bool RemoteControl::isHidOpen()
     return hidManager.isOpen();
 }
 
+UsbOpenFailure RemoteControl::getUsbOpenFailure()
+{
+    return hidManager.getLastOpenFailure();
+}
+
 bool RemoteControl::isNetworkUnitResponding()
 {
     return networkCheck.isResponding();

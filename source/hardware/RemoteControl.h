@@ -50,6 +50,7 @@ public:
     NetworkControl* getNetworkControl() override;
     juce::StringArray getUsbDevices() override;
     bool isHidOpen() override;
+    UsbOpenFailure getUsbOpenFailure() override;
     bool isNetworkUnitResponding() override;
     bool hasPulledState() override;
     HardwareParameters* getHardwareParameters() override;

@@ -5,7 +5,8 @@
 bool DeviceListComponent::DeviceItem::operator== (const DeviceItem& other) const
 {
     return deviceId == other.deviceId && customName == other.customName && ipAddress == other.ipAddress
-        && usb == other.usb && network == other.network && networkPending == other.networkPending && use == other.use;
+        && usb == other.usb && network == other.network && networkPending == other.networkPending && use == other.use
+        && openFailure == other.openFailure;
 }
 
 DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManager& devicesToShow, PluginState& state)
@@ -86,6 +87,7 @@ void DeviceListComponent::updateDeviceList()
 
         item.usb = info.usb;
         item.use = info.use;
+        item.openFailure = info.openFailure;
         if (info.network)
         {
             item.network = true;
@@ -140,9 +142,12 @@ juce::String DeviceListComponent::getCellText (int rowNumber, int columnId) cons
     {
         case deviceIdColumn: return item.deviceId;
         case nameColumn:
-            if (item.use == UnitUse::free)
+        {
+            const auto note = item.use != UnitUse::free ? juce::String ("(in use)") : openFailureNote (item.openFailure);
+            if (note.isEmpty())
                 return item.customName;
-            return item.customName.isEmpty() ? juce::String ("(in use)") : item.customName + " (in use)";
+            return item.customName.isEmpty() ? note : item.customName + " " + note;
+        }
         case ipAddressColumn: return item.networkPending ? juce::String() : item.ipAddress;
         case usbColumn: return item.usb ? "Yes" : "No";
         case netColumn: return ! item.network ? "No" : (item.networkPending ? "?" : "Yes");
@@ -163,6 +168,28 @@ juce::String DeviceListComponent::getCellTooltip (int rowNumber, int columnId)
             case UnitUse::anotherProgram: return "Pellaro PX3 Control in another program uses this unit";
             case UnitUse::free: break;
         }
+
+        switch (devices.getReference (rowNumber).openFailure)
+        {
+            case UsbOpenFailure::noPermission:
+                return juce::String ("No permission to open this unit over USB: install ") + udevRuleFileName + " (see the README)";
+            case UsbOpenFailure::busy: return "Another program has this unit open over USB";
+            case UsbOpenFailure::other: return "This unit could not be opened over USB";
+            case UsbOpenFailure::none: break;
+        }
+    }
+
+    return {};
+}
+
+juce::String DeviceListComponent::openFailureNote (UsbOpenFailure failure)
+{
+    switch (failure)
+    {
+        case UsbOpenFailure::noPermission: return "(no access)";
+        case UsbOpenFailure::busy: return "(busy)";
+        case UsbOpenFailure::other: return "(cannot open)";
+        case UsbOpenFailure::none: break;
     }
 
     return {};
@@ -181,7 +208,7 @@ void DeviceListComponent::paintCell (juce::Graphics& g, int rowNumber, int colum
     g.drawLine ((float) width - 0.5f, 0.0f, (float) width - 0.5f, (float) height, 1.0f);
     g.drawLine (0.0f, (float) height - 0.5f, (float) width, (float) height - 0.5f, 1.0f);
 
-    g.setColour (item.use != UnitUse::free ? juce::Colours::orange
+    g.setColour (item.use != UnitUse::free || item.openFailure != UsbOpenFailure::none ? juce::Colours::orange
                  : item.usb || item.network ? juce::Colours::white
                                             : juce::Colours::grey);
     g.setFont (14.0f);

@@ -26,6 +26,7 @@ public:
         bool network = false;
         bool networkPending = false;
         UnitUse use = UnitUse::free;
+        UsbOpenFailure openFailure = UsbOpenFailure::none;
 
         bool operator== (const DeviceItem& other) const;
         bool operator!= (const DeviceItem& other) const { return ! operator== (other); }
@@ -54,6 +55,9 @@ public:
     juce::Button& getDiscoverButton() { return discoverButton; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
     bool isNetworkShown() const { return networkShown; }
+
+    // What the name column adds for a unit this instance could not open: "(no access)", "(busy)" or "(cannot open)".
+    static juce::String openFailureNote (UsbOpenFailure failure);
 
     enum ColumnIds { deviceIdColumn = 1, nameColumn = 2, ipAddressColumn = 3, usbColumn = 4, netColumn = 5 };
 

@@ -47,6 +47,7 @@ struct FakeRemoteControl : IRemoteControl
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return {}; }
     bool isHidOpen() override { return hidOpen; }
+    UsbOpenFailure getUsbOpenFailure() override { return UsbOpenFailure::none; }
     bool isNetworkUnitResponding() override { return responding; }
     bool hasPulledState() override { return pulledState; }
     HardwareParameters* getHardwareParameters() override { return &hardware; }

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Stands in for the hardware link where a test looks only at what is asked of it: the records
-// queued for the worker, and the USB list, open state and discovered units it reports.
+// queued for the worker, and the USB list, open state (or why an open failed) and discovered
+// units it reports.
 struct FakeNetworkControl : NetworkControl
 {
     void sendAdvancedNetworkSettings (const juce::String&, const juce::String&, const juce::String&, const juce::String&) override {}
@@ -59,6 +60,7 @@ struct FakeRemoteControl : IRemoteControl
     NetworkControl* getNetworkControl() override { return &network; }
     juce::StringArray getUsbDevices() override { return usb; }
     bool isHidOpen() override { return hidOpen; }
+    UsbOpenFailure getUsbOpenFailure() override { return usbOpenFailure; }
     bool isNetworkUnitResponding() override { return true; }
     bool hasPulledState() override { return pulledState; }
     HardwareParameters* getHardwareParameters() override { return &hardwareParameters; }
@@ -95,5 +97,6 @@ struct FakeRemoteControl : IRemoteControl
     HardwareParameters hardwareParameters;
     juce::StringArray usb;
     bool hidOpen = false;
+    UsbOpenFailure usbOpenFailure = UsbOpenFailure::none; // of the last USB open carried out
     bool pulledState = false;
 };

@@ -207,6 +207,73 @@ TEST_F (DeviceList, ConnectionQueriesFollowTheTransports)
     EXPECT_TRUE (remote.network.discoveryEnabled);
 }
 
+TEST_F (DeviceList, ARefusedUnitIsTriedAgainOnlyWhenTheUsbListChangesOrTheUserChoosesIt)
+{
+    const Records open { "openUsb:AB12", "sendState" };
+    remote.usb = { "AB12" };
+    refresh();
+    ASSERT_TRUE (manager.connectToDevice ("AB12"));
+    ASSERT_EQ (remote.takeRecords(), open);
+
+    // The worker has carried out the open, and it failed: no refresh queues another, and the
+    // list says why.
+    const auto refused = [&] (UsbOpenFailure why)
+    {
+        remote.usbOpenFailure = why;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (refresh().empty()) << "refresh " << i;
+        EXPECT_EQ (manager.getAllDevices().at ("AB12").openFailure, why);
+        EXPECT_EQ (manager.getCurrentHardwareInfo().openFailure, why);
+    };
+
+    refused (UsbOpenFailure::noPermission);
+    manager.loadState ("AB12", true);
+    EXPECT_TRUE (remote.takeRecords().empty()) << "nor does a project that names it";
+    {
+        FakeRemoteControl otherRemote;
+        otherRemote.usb = { "AB12" };
+        DeviceManager other { otherRemote };
+        other.detectDevices();
+        EXPECT_EQ (other.getAllDevices().at ("AB12").use, UnitUse::free) << "the claim went with the failed open";
+    }
+
+    remote.usb.clear();
+    EXPECT_TRUE (refresh().empty());
+    EXPECT_EQ (manager.getAllDevices().at ("AB12").openFailure, UsbOpenFailure::none) << "unplugged";
+    remote.usb = { "AB12" };
+    EXPECT_EQ (refresh(), open) << "plugged in again";
+
+    refused (UsbOpenFailure::busy);
+    remote.usb = { "AB12", "CD34" };
+    EXPECT_EQ (refresh(), open) << "another unit came";
+
+    refused (UsbOpenFailure::other);
+    EXPECT_TRUE (manager.connectToDevice ("AB12")) << "the user's choice";
+    EXPECT_EQ (remote.takeRecords(), open);
+    EXPECT_EQ (manager.getCurrentHardwareInfo().openFailure, UsbOpenFailure::none) << "tried again";
+
+    // Allowed now (the rule installed, the other program closed): opened once, and left open.
+    remote.usbOpenFailure = UsbOpenFailure::none;
+    remote.hidOpen = true;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (refresh().empty()) << "refresh " << i;
+    EXPECT_EQ (manager.getCurrentHardwareInfo().openFailure, UsbOpenFailure::none);
+}
+
+TEST_F (DeviceList, AUnitRefusedOverUsbIsConnectedOverTheNetworkWhenItConnectsByItself)
+{
+    remote.usb = { "AB12" };
+    remote.network.discover ("AB12", "10.0.0.5");
+    refresh();
+    ASSERT_TRUE (manager.connectToDevice ("AB12"));
+    remote.takeRecords();
+    remote.usbOpenFailure = UsbOpenFailure::noPermission;
+    EXPECT_TRUE (refresh().empty());
+
+    manager.loadState ("AB12", true);
+    EXPECT_EQ (remote.takeRecords(), (Records { "openNetworkBySerial:AB12", "sendState" }));
+}
+
 namespace
 {
 using Interest = NetworkDiscovery::Interest;

@@ -3,6 +3,7 @@
 #include <hidapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -15,8 +16,13 @@ SimulatedUsbUnit::SimulatedUsbUnit (UsbIdentity identityToUse) : identity (std::
 
 void SimulatedUsbUnit::setRefusesToOpen (bool refuses)
 {
+    setOpenError (refuses ? EIO : 0);
+}
+
+void SimulatedUsbUnit::setOpenError (int errnoValue)
+{
     std::lock_guard<std::mutex> lock (mutex);
-    refusesToOpen = refuses;
+    openError = errnoValue;
 }
 
 void SimulatedUsbUnit::setSilent (bool shouldBeSilent)
@@ -140,14 +146,23 @@ void SimulatedUsbUnit::setWriteObserver (std::function<void (const Bytes&)> obse
     writeObserver = std::move (observer);
 }
 
-bool SimulatedUsbUnit::open()
+int SimulatedUsbUnit::openAttempts() const
 {
     std::lock_guard<std::mutex> lock (mutex);
-    if (refusesToOpen || unplugged)
-        return false;
+    return attempts;
+}
+
+int SimulatedUsbUnit::open()
+{
+    std::lock_guard<std::mutex> lock (mutex);
+    ++attempts;
+    if (unplugged)
+        return ENODEV;
+    if (openError != 0)
+        return openError;
     ++handles;
     handleEvents.push_back ("open");
-    return true;
+    return 0;
 }
 
 void SimulatedUsbUnit::close()
@@ -393,8 +408,11 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open (unsigned short vendor_id, unsi
                 continue;
         }
 
-        if (! unit->open())
+        if (const auto error = unit->open(); error != 0)
+        {
+            errno = error; // as hidapi's hidraw backend leaves open(2)'s error
             return nullptr;
+        }
 
         std::lock_guard<std::mutex> lock (handlesMutex);
         allHandles().push_back (std::make_unique<hid_device_> (hid_device_ { unit }));

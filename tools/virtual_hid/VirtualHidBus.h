@@ -33,7 +33,10 @@ public:
     const UsbIdentity identity;
 
     // Faults.
-    void setRefusesToOpen (bool refuses);
+    void setRefusesToOpen (bool refuses); // hid_open fails with errno EIO
+    // hid_open fails with errno set to this value, as hidraw's open(2) does: EACCES for a node the
+    // user may not open, EBUSY for a unit busy elsewhere. Zero opens again.
+    void setOpenError (int errnoValue);
     void setSilent (bool silent); // takes messages in but never answers
     void unplug();                // open handles keep existing, but reads and writes fail
     bool isUnplugged() const;
@@ -58,6 +61,7 @@ public:
     UnitModel model() const;
     void editModel (const std::function<void (UnitModel&)>& edit);
     int openHandles() const;
+    int openAttempts() const; // every hid_open of this unit, refused or not
     // Every open and close of a handle, in order: "open", "close".
     std::vector<std::string> handleLog() const;
     void clearHandleLog();
@@ -66,8 +70,8 @@ public:
     // Called for every report written to the unit, on the writing thread, before the unit takes it in.
     void setWriteObserver (std::function<void (const Bytes&)> observer);
 
-    // The device side of the hidapi calls.
-    bool open();
+    // The device side of the hidapi calls. open() returns 0, or the errno a refused open sets.
+    int open();
     void close();
     int write (const std::uint8_t* data, std::size_t length);
     int read (std::uint8_t* data, std::size_t length, int timeoutMilliseconds);
@@ -83,8 +87,9 @@ private:
     std::vector<Bytes> written;
     std::vector<std::string> handleEvents;
     std::function<void (const Bytes&)> writeObserver;
-    bool refusesToOpen = false, silent = false, unplugged = false;
-    int handles = 0;
+    bool silent = false, unplugged = false;
+    int openError = 0;
+    int handles = 0, attempts = 0;
 };
 
 // The process-wide stand-in for the machine's USB HID devices. The hidapi functions of this
