@@ -307,8 +307,12 @@ protected:
 };
 } // namespace
 
-TEST_F (WaitingForUnits, AnOpenIsNeverQueuedAgainBeforeTheWorkerHasCarriedItOut)
+// One manager at a time: a second one would be told on the message thread when this one's unit is
+// let go, while the test drives this one from its own thread.
+TEST (WaitingForAUnit, AnOpenIsNeverQueuedAgainBeforeTheWorkerHasCarriedItOut)
 {
+    ManualLinkClock clock;
+
     struct Case { const char* name; std::function<void (FakeRemoteControl&, DeviceManager&)> arrive; };
     const Case cases[] {
         { "plugged in", [] (FakeRemoteControl& r, DeviceManager& m) { m.setCurrentDevice ("AB12"); m.detectDevices(); r.usb = { "AB12" }; } },
