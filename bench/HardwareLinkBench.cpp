@@ -8,17 +8,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 namespace
@@ -191,72 +189,6 @@ void BM_ParameterChangeCostRealTime (benchmark::State& state)
     measureParameterChanges (state, "PX3-COST-RT", true);
 }
 
-// What waking a sleeping thread costs the real-time thread, without any of our code: one byte
-// into a pipe that a plain thread waits on with poll(), at most once per wait of that thread,
-// which then sleeps a millisecond as the worker does while the paced unit takes a report. The
-// wakes come at the pace of the changes above, 100,000 chances in about 50 ms.
-void BM_BareWakeRealTime (benchmark::State& state)
-{
-    int ends[2] {};
-    if (pipe2 (ends, O_NONBLOCK | O_CLOEXEC) != 0)
-    {
-        state.SkipWithError ("no pipe");
-        return;
-    }
-
-    std::atomic<bool> wakePending { false }, stop { false };
-    std::thread sleeper ([&]
-    {
-        while (! stop)
-        {
-            pollfd watched { ends[0], POLLIN, 0 };
-            ::poll (&watched, 1, 100);
-            char bytes[64];
-            while (::read (ends[0], bytes, sizeof (bytes)) > 0) {}
-            wakePending = false;
-            std::this_thread::sleep_for (writeTime);
-        }
-    });
-
-    std::vector<double> wakeMicroseconds;
-    wakeMicroseconds.reserve (1000);
-    bool realTimePolicy = false;
-
-    for (auto _ : state)
-    {
-        std::thread audio ([&]
-        {
-            realTimePolicy = makeCallingThreadRealTime();
-            const auto begin = Clock::now();
-            for (int i = 0; i < 100000; ++i)
-            {
-                while (Clock::now() < begin + i * std::chrono::nanoseconds (500)) {}
-
-                const auto start = Clock::now();
-                if (! wakePending.exchange (true))
-                {
-                    const char byte = 1;
-                    [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
-                    wakeMicroseconds.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
-                }
-            }
-        });
-        audio.join();
-    }
-
-    stop = true;
-    [[maybe_unused]] const char byte = 1;
-    [[maybe_unused]] const auto written = ::write (ends[1], &byte, 1);
-    sleeper.join();
-    ::close (ends[0]);
-    ::close (ends[1]);
-
-    report (state, "wake_us", percentilesOf (wakeMicroseconds));
-    state.counters["wakes"] = (double) wakeMicroseconds.size();
-    state.counters["wakes_over_20us"] = countOver (wakeMicroseconds, 20.0);
-    state.counters["sched_fifo"] = realTimePolicy ? 1.0 : 0.0;
-}
-
 // Four controls at block rate (64 samples at 48 kHz) for three seconds; measured from the last
 // block until the unit holds the final values.
 void BM_UsbBurstSettles (benchmark::State& state)
@@ -359,9 +291,34 @@ void BM_EightIdleInstancesCpu (benchmark::State& state)
     state.counters["per_unit_percent_of_core"] = 100.0 * used / seconds / 8.0;
 }
 
+// The message thread's longest delay over ten seconds of a 1 ms heartbeat posted to it; beforeBeat
+// runs on the calling thread before each beat.
+double longestMessageThreadStallMs (const std::function<void()>& beforeBeat)
+{
+    std::atomic<double> longest { 0 };
+    const auto end = Clock::now() + 10s;
+
+    while (Clock::now() < end)
+    {
+        beforeBeat();
+
+        const auto posted = Clock::now();
+        juce::MessageManager::callAsync ([posted, &longest]
+        {
+            const auto waited = std::chrono::duration<double, std::milli> (Clock::now() - posted).count();
+            if (waited > longest)
+                longest = waited;
+        });
+        std::this_thread::sleep_for (1ms);
+    }
+
+    px3test::drainMessageThread();
+    return longest;
+}
+
 // Eight instances on the message thread (their device detection, their queries) while one of
 // them keeps opening a unit that never answers its version request: the message thread's
-// longest stall over ten seconds, from a 1 ms heartbeat posted to it.
+// longest stall over ten seconds.
 void BM_MessageThreadStall (benchmark::State& state)
 {
     std::vector<std::unique_ptr<Instance>> instances;
@@ -377,47 +334,42 @@ void BM_MessageThreadStall (benchmark::State& state)
     double longestMs = 0;
     for (auto _ : state)
     {
-        std::atomic<double> longest { 0 };
-        const auto end = Clock::now() + 10s;
         auto nextOpen = Clock::now();
-
-        while (Clock::now() < end)
+        longestMs = longestMessageThreadStallMs ([&]
         {
-            if (Clock::now() >= nextOpen)
-            {
-                auto& control = mute.processor->remoteControl.getControl();
-                control.sendClose();
-                control.sendOpen ("PX3-STALL-0");
-                control.sendState();
-                nextOpen += 500ms;
-            }
+            if (Clock::now() < nextOpen)
+                return;
 
-            const auto posted = Clock::now();
-            juce::MessageManager::callAsync ([posted, &longest]
-            {
-                const auto waited = std::chrono::duration<double, std::milli> (Clock::now() - posted).count();
-                if (waited > longest)
-                    longest = waited;
-            });
-            std::this_thread::sleep_for (1ms);
-        }
-
-        px3test::drainMessageThread();
-        longestMs = longest;
+            auto& control = mute.processor->remoteControl.getControl();
+            control.sendClose();
+            control.sendOpen ("PX3-STALL-0");
+            control.sendState();
+            nextOpen += 500ms;
+        });
     }
 
     mute.unit->setWriteObserver ({});
+    state.counters["longest_stall_ms"] = longestMs;
+}
+
+// The same heartbeat with no instance at all: what JUCE's message loop and the machine add.
+void BM_MessageThreadStallWithoutInstances (benchmark::State& state)
+{
+    double longestMs = 0;
+    for (auto _ : state)
+        longestMs = longestMessageThreadStallMs ([] {});
+
     state.counters["longest_stall_ms"] = longestMs;
 }
 } // namespace
 
 BENCHMARK (BM_ParameterChangeCost)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_ParameterChangeCostRealTime)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_BareWakeRealTime)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_UsbBurstSettles)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_FrontPanelToParameter)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EightIdleInstancesCpu)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_MessageThreadStall)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_MessageThreadStallWithoutInstances)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // The benchmarks run on a thread of their own while the main thread runs JUCE's message loop.
 int main (int argc, char** argv)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,18 +28,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int unitCount = 16;
 
-// Settings, presets and unit locks go to a private HOME, never the user's own.
-const bool privateHome = []
+// Settings, presets and unit locks go to a private HOME, never the user's own; main removes it.
+const std::string privateHome = []
 {
     char pattern[] = "/tmp/px3-bench-home-XXXXXX";
     if (mkdtemp (pattern) == nullptr)
-        return false;
+        return std::string();
     const std::string home (pattern);
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     setenv ("XDG_RUNTIME_DIR", home.c_str(), 1); // private (0700), as a runtime folder is
-    return true;
+    return home;
 }();
 
 // The settings file every instance reads at creation, with discovery on.
@@ -98,7 +99,7 @@ void deleteOnMessageThread (std::vector<std::unique_ptr<juce::AudioPluginInstanc
 
 void BM_RecallSixteenUnits (benchmark::State& state)
 {
-    if (! inPrivateNetwork() || ! privateHome || ! writeSettingsWithDiscovery())
+    if (! inPrivateNetwork() || privateHome.empty() || ! writeSettingsWithDiscovery())
     {
         state.SkipWithError ("needs root for private network namespaces, and a private HOME");
         return;
@@ -227,5 +228,11 @@ int main (int argc, char** argv)
     runner.startThread();
     juce::MessageManager::getInstance()->runDispatchLoop();
     runner.stopThread (-1);
+
+    if (! privateHome.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (privateHome, ignored);
+    }
     return 0;
 }
