@@ -370,26 +370,3 @@ BENCHMARK (BM_FrontPanelToParameter)->Iterations (1)->Unit (benchmark::kMillisec
 BENCHMARK (BM_EightIdleInstancesCpu)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_MessageThreadStall)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_MessageThreadStallWithoutInstances)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-
-// The benchmarks run on a thread of their own while the main thread runs JUCE's message loop.
-int main (int argc, char** argv)
-{
-    benchmark::Initialize (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    struct Runner : juce::Thread
-    {
-        Runner() : juce::Thread ("Benchmark Runner") {}
-        void run() override
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
-    } runner;
-
-    runner.startThread();
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    runner.stopThread (-1);
-    return 0;
-}

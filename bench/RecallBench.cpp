@@ -28,19 +28,33 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int unitCount = 16;
 
-// Settings, presets and unit locks go to a private HOME, never the user's own; main removes it.
-const std::string privateHome = []
+// Settings, presets and unit locks go to a private HOME, never the user's own, removed at exit.
+struct PrivateHome
 {
-    char pattern[] = "/tmp/px3-bench-home-XXXXXX";
-    if (mkdtemp (pattern) == nullptr)
-        return std::string();
-    const std::string home (pattern);
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv ("XDG_RUNTIME_DIR", home.c_str(), 1); // private (0700), as a runtime folder is
-    return home;
-}();
+    PrivateHome()
+    {
+        char pattern[] = "/tmp/px3-bench-home-XXXXXX";
+        if (mkdtemp (pattern) == nullptr)
+            return;
+        path = pattern;
+        setenv ("HOME", path.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (path + "/.config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (path + "/.local/share").c_str(), 1);
+        setenv ("XDG_RUNTIME_DIR", path.c_str(), 1); // private (0700), as a runtime folder is
+    }
+
+    ~PrivateHome()
+    {
+        std::error_code ignored;
+        if (! path.empty())
+            std::filesystem::remove_all (path, ignored);
+    }
+
+    std::string path;
+};
+
+const PrivateHome home;
+const std::string& privateHome = home.path;
 
 // The settings file every instance reads at creation, with discovery on.
 bool writeSettingsWithDiscovery()
@@ -203,36 +217,3 @@ void BM_RecallSixteenUnits (benchmark::State& state)
 }
 BENCHMARK (BM_RecallSixteenUnits)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 } // namespace
-
-// The benchmarks run on a thread of their own while the main thread runs JUCE's message loop,
-// as a host's does.
-int main (int argc, char** argv)
-{
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    struct Runner : juce::Thread
-    {
-        Runner() : juce::Thread ("Benchmark Runner") {}
-        void run() override
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
-    } runner;
-
-    runner.startThread();
-    juce::MessageManager::getInstance()->runDispatchLoop();
-    runner.stopThread (-1);
-
-    if (! privateHome.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (privateHome, ignored);
-    }
-    return 0;
-}
