@@ -123,19 +123,10 @@ juce::File RemoteWindow::getLastFile() const
 
 void RemoteWindow::askUserToSaveState()
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Save current state"), getLastFile());
-    const auto modes = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                     | juce::FileBrowserComponent::warnAboutOverwriting;
-
-    stateFileChooser->launchAsync (modes, [this] (const juce::FileChooser& chooser)
+    chooseStateFile (TRANS ("Save current state"),
+                     juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting,
+                     [this] (const juce::File& file)
     {
-        const auto file = chooser.getResult();
-        if (file == juce::File() || processor == nullptr)
-            return;
-
-        if (settings != nullptr)
-            settings->setValue (lastFileKey, file.getFullPathName());
-
         juce::MemoryBlock data;
         processor->getStateInformation (data);
 
@@ -146,10 +137,23 @@ void RemoteWindow::askUserToSaveState()
 
 void RemoteWindow::askUserToLoadState()
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Load a saved state"), getLastFile());
-    const auto modes = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooseStateFile (TRANS ("Load a saved state"), juce::FileBrowserComponent::openMode, [this] (const juce::File& file)
+    {
+        juce::MemoryBlock data;
 
-    stateFileChooser->launchAsync (modes, [this] (const juce::FileChooser& chooser)
+        if (file.loadFileAsData (data))
+            processor->setStateInformation (data.getData(), (int) data.getSize());
+        else
+            alerts.showWarning (TRANS ("Error whilst loading"), TRANS ("Couldn't read from the specified file!"));
+    });
+}
+
+void RemoteWindow::chooseStateFile (const juce::String& title, int modes, std::function<void (const juce::File&)> withFile)
+{
+    stateFileChooser = std::make_unique<juce::FileChooser> (title, getLastFile());
+
+    stateFileChooser->launchAsync (modes | juce::FileBrowserComponent::canSelectFiles,
+                                   [this, withFile = std::move (withFile)] (const juce::FileChooser& chooser)
     {
         const auto file = chooser.getResult();
         if (file == juce::File() || processor == nullptr)
@@ -158,12 +162,7 @@ void RemoteWindow::askUserToLoadState()
         if (settings != nullptr)
             settings->setValue (lastFileKey, file.getFullPathName());
 
-        juce::MemoryBlock data;
-
-        if (file.loadFileAsData (data))
-            processor->setStateInformation (data.getData(), (int) data.getSize());
-        else
-            alerts.showWarning (TRANS ("Error whilst loading"), TRANS ("Couldn't read from the specified file!"));
+        withFile (file);
     });
 }
 

@@ -53,6 +53,8 @@ private:
     void resetToDefaultState();
     void askUserToSaveState();
     void askUserToLoadState();
+    // Asks for a state file, remembers its folder and hands it on, unless the user cancelled.
+    void chooseStateFile (const juce::String& title, int modes, std::function<void (const juce::File&)> withFile);
     juce::File getLastFile() const;
     void placeOnScreen();
 

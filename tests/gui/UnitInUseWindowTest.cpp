@@ -59,7 +59,9 @@ TEST (UnitInUseWindow, TheSelectorTheDeviceListAndTheStatusLineShowWhoDrivesTheU
             EXPECT_EQ (list.getCellTooltip (1, 1), "Pellaro PX3 Control in another program uses this unit");
 
             if (c.file != nullptr)
+            {
                 EXPECT_TRUE (rendering::writePng (rendering::render (*w.editor), c.file));
+            }
         });
     }
 
