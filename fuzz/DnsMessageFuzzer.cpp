@@ -1,7 +1,7 @@
 // Arbitrary datagrams into the DNS decoder and the discovery's record handling: no crash, no
 // read outside the datagram (ASan), no hang (every loop is bounded by the datagram's size).
-#include "devices/DnsMessage.h"
-#include "devices/NetworkDiscovery.h"
+#include "devices/discovery/DnsMessage.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <arpa/inet.h>
 

@@ -2,7 +2,7 @@
 // applyReadMessage, lets the message thread apply whatever came through, and then offers the same
 // bytes as a unit's image to restore. Input: a sequence of [length byte][report bytes].
 #include "PluginProcessor.h"
-#include "hardware/HidManager.h"
+#include "hardware/usb/HidManager.h"
 #include "hardware/RemoteControl.h"
 
 #include <cstdint>

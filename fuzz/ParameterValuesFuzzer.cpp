@@ -3,7 +3,7 @@
 // plug-in derives from them must stay inside the parameter's range.
 #include "FuzzJuce.h"
 #include "PluginProcessor.h"
-#include "Utf8.h"
+#include "state/Utf8.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,7 +3,7 @@
 #include "FuzzHome.h"
 #include "FuzzJuce.h"
 #include "PluginProcessor.h"
-#include "PresetManager.h"
+#include "state/PresetManager.h"
 
 #include <cmath>
 #include <cstdlib>

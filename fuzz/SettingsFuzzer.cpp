@@ -2,7 +2,7 @@
 // whatever was loaded saves and reads back the same.
 #include "FuzzHome.h"
 #include "FuzzJuce.h"
-#include "devices/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 #include <cstdlib>
 

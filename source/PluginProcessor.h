@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeviceRestore.h"
-#include "ParameterGenerator.h"
-#include "PluginState.h"
-#include "StepReporter.h"
+#include "devices/DeviceRestore.h"
+#include "parameters/ParameterGenerator.h"
+#include "state/PluginState.h"
+#include "parameters/StepReporter.h"
 #include "devices/DeviceManager.h"
 #include "hardware/RemoteControl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IDeviceManager.h"
-#include "NetworkDevice.h"
+#include "devices/discovery/NetworkDevice.h"
 #include "UnitClaims.h"
 
 #include "../hardware/IRemoteControl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../hardware/UsbOpenFailure.h"
+#include "hardware/usb/UsbOpenFailure.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompareSlots.h"
+#include "state/CompareSlots.h"
 #include "hardware/IRemoteControl.h"
 #include "lookandfeel/TextButtonLookAndFeel.h"
 

@@ -1,6 +1,6 @@
 #include "ModeController.h"
 
-#include "ParameterGenerator.h"
+#include "parameters/ParameterGenerator.h"
 
 ModeController::ModeController (juce::AudioProcessorValueTreeState& stateToUse)
     : state (stateToUse)

@@ -18,8 +18,8 @@
 #include "settings/DeviceComboBoxManager.h"
 #include "settings/SettingsTab.h"
 
-#include "ParameterGenerator.h"
-#include "PluginState.h"
+#include "parameters/ParameterGenerator.h"
+#include "state/PluginState.h"
 
 // The plug-in window: a header with the about button, the unit selector, both preset bars, the
 // channel-mode buttons and the A/B comparison; the EQ and settings pages; and a status line with

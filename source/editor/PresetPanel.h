@@ -5,8 +5,8 @@
 #include "lookandfeel/ComboBoxLookAndFeel.h"
 #include "lookandfeel/TextButtonLookAndFeel.h"
 
-#include "ParameterGenerator.h"
-#include "PresetManager.h"
+#include "parameters/ParameterGenerator.h"
+#include "state/PresetManager.h"
 #include "hardware/IRemoteControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

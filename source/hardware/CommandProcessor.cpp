@@ -1,6 +1,6 @@
 #include "CommandProcessor.h"
 
-#include "../SafeConversions.h"
+#include "parameters/SafeConversions.h"
 
 void CommandProcessor::sendState()
 {

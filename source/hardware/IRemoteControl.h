@@ -2,8 +2,8 @@
 
 #include "CommandProcessor.h"
 #include "HardwareParameters.h"
-#include "NetworkControl.h"
-#include "UsbOpenFailure.h"
+#include "hardware/network/NetworkControl.h"
+#include "hardware/usb/UsbOpenFailure.h"
 
 // The hardware link of one instance, as the window and the device manager see it. Message thread;
 // no call waits on the unit.

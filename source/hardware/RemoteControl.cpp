@@ -2,8 +2,8 @@
 
 #include "../MessageThreadHold.h"
 
-#include "../SafeConversions.h"
-#include "../devices/NetworkDiscovery.h"
+#include "parameters/SafeConversions.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <algorithm>
 #include <cmath>

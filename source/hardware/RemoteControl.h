@@ -1,16 +1,16 @@
 #pragma once
 
-#include "HidManager.h"
+#include "hardware/usb/HidManager.h"
 #include "IRemoteControl.h"
 #include "LinkClock.h"
-#include "NetworkController.h"
+#include "hardware/network/NetworkController.h"
 #include "PendingControls.h"
 #include "RecentUnitValues.h"
-#include "UnitImageCheck.h"
+#include "hardware/network/UnitImageCheck.h"
 #include "WorkerEvents.h"
 #include "WorkerSignal.h"
 
-#include "../ParameterGenerator.h"
+#include "parameters/ParameterGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware/NetworkControl.h"
+#include "hardware/network/NetworkControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "editor/lookandfeel/ComboBoxLookAndFeel.h"
 #include "editor/lookandfeel/ConnectButtonLookAndFeel.h"
 
-#include "PluginState.h"
+#include "state/PluginState.h"
 #include "devices/IDeviceManager.h"
 
 // The unit selector in the window's top bar: the known units by display name, a connect and

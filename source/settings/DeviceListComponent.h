@@ -4,9 +4,9 @@
 #include "editor/lookandfeel/CustomProgressBarLookAndFeel.h"
 #include "editor/lookandfeel/TextButtonLookAndFeel.h"
 
-#include "PluginState.h"
+#include "state/PluginState.h"
 #include "devices/IDeviceManager.h"
-#include "hardware/NetworkControl.h"
+#include "hardware/network/NetworkControl.h"
 
 // The "Hardware Devices" table of the settings page: every unit the device manager knows, with
 // its custom name and whether it is present on USB and on the network, plus the "Discover"

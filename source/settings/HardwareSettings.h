@@ -6,7 +6,7 @@
 #include "editor/AlertBoxes.h"
 #include "editor/lookandfeel/TextButtonLookAndFeel.h"
 
-#include "PluginState.h"
+#include "state/PluginState.h"
 #include "devices/IDeviceManager.h"
 #include "hardware/IRemoteControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterGenerator.h"
+#include "parameters/ParameterGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,7 @@
 #include "HexLine.h"
 #include "PrivateLan.h"
 
-#include "devices/NetworkDiscovery.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <gtest/gtest.h>
 

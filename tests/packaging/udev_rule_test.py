@@ -61,7 +61,7 @@ class UdevRule(unittest.TestCase):
         self.assertLess(int(NAME.split("-")[0]), 73)
 
     def test_named_by_the_window_and_the_readme(self):
-        for path in ("source/hardware/UsbOpenFailure.h", "README.md"):
+        for path in ("source/hardware/usb/UsbOpenFailure.h", "README.md"):
             with open(os.path.join(ROOT, path), encoding="utf-8") as f:
                 self.assertTrue(NAME in f.read(), f"{path} does not name {NAME}")
 

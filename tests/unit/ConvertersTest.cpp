@@ -1,4 +1,4 @@
-#include "ParameterGenerator.h"
+#include "parameters/ParameterGenerator.h"
 
 #include <gtest/gtest.h>
 

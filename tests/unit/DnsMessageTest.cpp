@@ -1,4 +1,4 @@
-#include "devices/DnsMessage.h"
+#include "devices/discovery/DnsMessage.h"
 
 #include <gtest/gtest.h>
 

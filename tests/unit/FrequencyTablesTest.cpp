@@ -1,5 +1,5 @@
-#include "AudioParameter.h"
-#include "ParameterManager.h"
+#include "parameters/AudioParameter.h"
+#include "parameters/FrequencyTables.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +80,9 @@ TEST (FrequencyTables, SnappingRoundsToWholeHertzWithinTheRange)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (Parameter::snapToLegalValue (20.0f, 420.0f, c.value), c.snapped) << c.value;
+        EXPECT_EQ (FrequencyTables::snapToLegalValue (20.0f, 420.0f, c.value), c.snapped) << c.value;
 
-    EXPECT_EQ (Parameter::snapToLegalValue (50.0f, 50.0f, 70.0f), 50.0f) << "empty range snaps to its start";
+    EXPECT_EQ (FrequencyTables::snapToLegalValue (50.0f, 50.0f, 70.0f), 50.0f) << "empty range snaps to its start";
 }
 
 TEST (FrequencyTables, TextsShowWholeHertzOrKilohertzWithOneDecimal)

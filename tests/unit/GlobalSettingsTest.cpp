@@ -1,5 +1,5 @@
 #include "HostileXml.h"
-#include "devices/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "hardware/HidCommand.h"
-#include "hardware/HidManager.h"
+#include "hardware/usb/HidManager.h"
 
 #include <gtest/gtest.h>
 

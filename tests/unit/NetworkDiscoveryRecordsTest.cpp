@@ -1,6 +1,6 @@
 // The discovery's record handling and list, fed with datagrams built here: nothing is sent.
-#include "devices/DnsMessage.h"
-#include "devices/NetworkDiscovery.h"
+#include "devices/discovery/DnsMessage.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <gtest/gtest.h>
 

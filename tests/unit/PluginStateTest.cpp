@@ -2,7 +2,7 @@
 #include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
-#include "PluginState.h"
+#include "state/PluginState.h"
 
 #include <gtest/gtest.h>
 

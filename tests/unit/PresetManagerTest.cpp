@@ -1,8 +1,8 @@
-#include "AtomicFileWriter.h"
+#include "state/AtomicFileWriter.h"
 #include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
-#include "PresetManager.h"
+#include "state/PresetManager.h"
 
 #include <gtest/gtest.h>
 

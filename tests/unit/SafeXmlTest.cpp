@@ -1,5 +1,5 @@
 #include "HostileXml.h"
-#include "SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hardware/UnitImageCheck.h"
+#include "hardware/network/UnitImageCheck.h"
 
 #include <gtest/gtest.h>
 

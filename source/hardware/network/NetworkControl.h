@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../devices/NetworkDevice.h"
-#include "../devices/NetworkDiscovery.h"
+#include "devices/discovery/NetworkDevice.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <juce_core/juce_core.h>
 

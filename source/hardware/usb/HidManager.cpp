@@ -1,6 +1,6 @@
 #include "HidManager.h"
 
-#include "HidCommand.h"
+#include "hardware/HidCommand.h"
 
 #include <algorithm>
 #include <cerrno>

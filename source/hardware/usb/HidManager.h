@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HardwareParameters.h"
-#include "UnitTransport.h"
+#include "hardware/HardwareParameters.h"
+#include "hardware/UnitTransport.h"
 #include "UsbDeviceList.h"
 #include "UsbOpenFailure.h"
 

@@ -9,7 +9,7 @@
 // spaced. A frequency parameter's real value is the frequency in hertz, and its normalised
 // value moves in 41 equal steps: detent i always sits at i / 40, whatever its frequency.
 
-struct Parameter
+struct FrequencyTables
 {
     // Step keys 0, 25, ..., 1000: detent i has key 25 * i, and key / 1000 is its normalised value.
     static const std::vector<int> stepsFrom0To1;
@@ -32,12 +32,12 @@ struct SteppedFrequencyFunctions
 {
     static float convertFrom0To1 (float /*start*/, float /*end*/, float normalised)
     {
-        return Parameter::convertFrom0To1 (normalised, Frequencies::mapTo01);
+        return FrequencyTables::convertFrom0To1 (normalised, Frequencies::mapTo01);
     }
 
     static float convertTo0To1 (float /*start*/, float /*end*/, float value)
     {
-        return Parameter::convertTo0To1 (value, Frequencies::table(), Frequencies::mapTo);
+        return FrequencyTables::convertTo0To1 (value, Frequencies::table(), Frequencies::mapTo);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "DnsMessage.h"
 #include "MdnsSockets.h"
 
-#include "../Utf8.h"
+#include "state/Utf8.h"
 
 #include <netdb.h>
 

@@ -1,4 +1,4 @@
-#include "ParameterManager.h"
+#include "FrequencyTables.h"
 
 #include "SafeConversions.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 // Definition order matters: the step grid first, then each table before its maps.
-const std::vector<int> Parameter::stepsFrom0To1 = []
+const std::vector<int> FrequencyTables::stepsFrom0To1 = []
 {
     std::vector<int> keys;
     for (int i = 0; i <= 40; ++i)
@@ -14,7 +14,7 @@ const std::vector<int> Parameter::stepsFrom0To1 = []
     return keys;
 }();
 
-std::map<int, int> Parameter::createScaleMap (const std::vector<int>& table)
+std::map<int, int> FrequencyTables::createScaleMap (const std::vector<int>& table)
 {
     std::map<int, int> map;
     for (size_t i = 0; i < table.size(); ++i)
@@ -23,7 +23,7 @@ std::map<int, int> Parameter::createScaleMap (const std::vector<int>& table)
     return map;
 }
 
-std::map<int, int> Parameter::createMapTo01 (const std::vector<int>& table)
+std::map<int, int> FrequencyTables::createMapTo01 (const std::vector<int>& table)
 {
     std::map<int, int> map;
     for (size_t i = 0; i < stepsFrom0To1.size() && i < table.size(); ++i)
@@ -32,7 +32,7 @@ std::map<int, int> Parameter::createMapTo01 (const std::vector<int>& table)
     return map;
 }
 
-std::map<int, int> Parameter::createMapTo (const std::vector<int>& table)
+std::map<int, int> FrequencyTables::createMapTo (const std::vector<int>& table)
 {
     std::map<int, int> map;
     for (size_t i = 0; i < table.size() && i < stepsFrom0To1.size(); ++i)
@@ -41,13 +41,13 @@ std::map<int, int> Parameter::createMapTo (const std::vector<int>& table)
     return map;
 }
 
-int Parameter::lookUp (const std::map<int, int>& map, int key)
+int FrequencyTables::lookUp (const std::map<int, int>& map, int key)
 {
     const auto found = map.find (key);
     return found != map.end() ? found->second : 0;
 }
 
-float Parameter::snapToLegalValue (float start, float end, float value)
+float FrequencyTables::snapToLegalValue (float start, float end, float value)
 {
     if (start >= end)
         return start;
@@ -62,7 +62,7 @@ float Parameter::snapToLegalValue (float start, float end, float value)
     return snapped;
 }
 
-float Parameter::convertFrom0To1 (float normalised, const std::map<int, int>& mapTo01)
+float FrequencyTables::convertFrom0To1 (float normalised, const std::map<int, int>& mapTo01)
 {
     // Hosts may hand us anything; the nearest detent of a value outside 0..1 is an end detent.
     normalised = std::isnan (normalised) ? 0.0f : juce::jlimit (0.0f, 1.0f, normalised);
@@ -72,7 +72,7 @@ float Parameter::convertFrom0To1 (float normalised, const std::map<int, int>& ma
     return (float) lookUp (mapTo01, key);
 }
 
-float Parameter::convertTo0To1 (float value, const std::vector<int>& table, const std::map<int, int>& mapTo)
+float FrequencyTables::convertTo0To1 (float value, const std::vector<int>& table, const std::map<int, int>& mapTo)
 {
     if (table.empty())
         return 0.0f;
@@ -94,9 +94,9 @@ juce::String HiFrequencyParameter::getStringFromValue (float value, int /*maximu
 }
 
 #define PX3_DEFINE_MAPS(ClassName, tableName)                                        \
-    const std::map<int, int> ClassName::scaleMap = Parameter::createScaleMap (tableName); \
-    const std::map<int, int> ClassName::mapTo01 = Parameter::createMapTo01 (tableName);   \
-    const std::map<int, int> ClassName::mapTo = Parameter::createMapTo (tableName);
+    const std::map<int, int> ClassName::scaleMap = FrequencyTables::createScaleMap (tableName); \
+    const std::map<int, int> ClassName::mapTo01 = FrequencyTables::createMapTo01 (tableName);   \
+    const std::map<int, int> ClassName::mapTo = FrequencyTables::createMapTo (tableName);
 
 const std::vector<int> LowFrequencyParameter::lowFrequencies {
     20, 22, 24, 26, 28, 30, 33, 36, 39, 42, 46, 50, 54, 58, 63, 69, 75, 81, 88, 96, 100,

@@ -2,7 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "SafeXml.h"
-#include "ParameterGenerator.h"
+#include "parameters/ParameterGenerator.h"
 
 namespace
 {

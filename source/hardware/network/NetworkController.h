@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CommandProcessor.h"
+#include "hardware/CommandProcessor.h"
 #include "DatagramNetworkConnection.h"
 #include "NetworkControl.h"
-#include "UnitTransport.h"
+#include "hardware/UnitTransport.h"
 
-#include "../devices/NetworkDiscovery.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <vector>
 

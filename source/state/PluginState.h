@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CompareSlots.h"
-#include "devices/GlobalSettings.h"
+#include "GlobalSettings.h"
 #include "devices/IDeviceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "DatagramNetworkConnection.h"
 
-#include "WorkerSignal.h"
+#include "hardware/WorkerSignal.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/IDeviceManager.h"
+#include "IDeviceManager.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "ParameterConverters.h"
 
-#include "ParameterManager.h"
+#include "FrequencyTables.h"
 #include "SafeConversions.h"
 
 NormalizedConverter::NormalizedConverter (juce::NormalisableRange<float> rangeToUse, float minimum, float maximum)
@@ -37,7 +37,7 @@ FrequencyTableConverter::FrequencyTableConverter (const std::vector<int>& tableT
 
 int FrequencyTableConverter::scaleToHardware (float value)
 {
-    return Parameter::lookUp (scaleMap, px3::truncateToInt (value));
+    return FrequencyTables::lookUp (scaleMap, px3::truncateToInt (value));
 }
 
 float FrequencyTableConverter::scaleFromHardware (int hardwareValue)
