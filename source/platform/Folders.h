@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where the plug-in keeps its files on each system. Neither folder is made here. Their paths are
+// what earlier releases used: settings and presets are found where they were left.
+// Each system implements these in source/platform/<system>/Folders.cpp.
+namespace platform
+{
+// This user's per-computer settings: Velmora_Audio/Pellaro_PX3_Control in the user's application
+// data folder, JUCE's userApplicationDataDirectory ($XDG_CONFIG_HOME or ~/.config on Linux,
+// %APPDATA% on Windows, ~/Library on macOS).
+juce::File settingsFolder();
+
+// The presets every host and user of the computer shares: Velmora_Audio/Pellaro_PX3_Control in
+// $XDG_DATA_HOME (when an absolute path, else ~/.local/share) on Linux, and in the common
+// documents folder on Windows and macOS.
+juce::File sharedPresetFolder();
+} // namespace platform
