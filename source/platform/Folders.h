@@ -12,8 +12,8 @@ namespace platform
 // %APPDATA% on Windows, ~/Library on macOS).
 juce::File settingsFolder();
 
-// The presets every host and user of the computer shares: Velmora_Audio/Pellaro_PX3_Control in
-// $XDG_DATA_HOME (when an absolute path, else ~/.local/share) on Linux, and in the common
-// documents folder on Windows and macOS.
+// The presets every host shares: Velmora_Audio/Pellaro_PX3_Control in $XDG_DATA_HOME (when an
+// absolute path, else ~/.local/share) on Linux, and in the common documents folder, which the
+// computer's users share, on Windows and macOS.
 juce::File sharedPresetFolder();
 } // namespace platform

@@ -38,7 +38,7 @@ int openGroupListener (std::uint32_t group, std::uint16_t port, const std::vecto
 bool sendTo (int socket, const Ipv4Endpoint& destination, const std::uint8_t* data, std::size_t size);
 
 // Takes one datagram that has arrived, without waiting: its size (a longer one is cut to
-// capacity), with its sender in `sender`; -1 when none is waiting or the read fails.
+// capacity), with its IPv4 sender in `sender`; -1 when none is waiting or the read fails.
 int receiveFrom (int socket, std::uint8_t* buffer, std::size_t capacity, Ipv4Endpoint& sender);
 
 // The port the socket is bound to; 0 when it cannot be told.
