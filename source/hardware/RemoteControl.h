@@ -8,7 +8,7 @@
 #include "RecentUnitValues.h"
 #include "hardware/network/UnitImageCheck.h"
 #include "WorkerEvents.h"
-#include "WorkerSignal.h"
+#include "platform/WorkerSignal.h"
 
 #include "parameters/ParameterGenerator.h"
 

@@ -1,4 +1,4 @@
-#include "hardware/WorkerSignal.h"
+#include "platform/WorkerSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "NetworkDevice.h"
 
-#include "hardware/WorkerSignal.h"
+#include "platform/WorkerSignal.h"
 
 #include <juce_core/juce_core.h>
 

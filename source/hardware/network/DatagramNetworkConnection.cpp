@@ -1,6 +1,6 @@
 #include "DatagramNetworkConnection.h"
 
-#include "hardware/WorkerSignal.h"
+#include "platform/WorkerSignal.h"
 
 namespace
 {
