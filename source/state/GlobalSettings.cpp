@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "SafeXml.h"
+#include "platform/Folders.h"
 
 GlobalSettings::GlobalSettings()
     : settings ("globalSettings"),
@@ -11,9 +12,7 @@ GlobalSettings::GlobalSettings()
 {
     settings.setProperty (juce::Identifier (enableNetworkDiscoveryKey), false, nullptr);
 
-    directory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                    .getChildFile ("Velmora_Audio")
-                    .getChildFile ("Pellaro_PX3_Control");
+    directory = platform::settingsFolder();
     directory.createDirectory();
 
     // Any document that parses replaces the defaults, whatever its root is called.

@@ -3,6 +3,8 @@
 #include "AtomicFileWriter.h"
 #include "SafeXml.h"
 #include "parameters/ParameterGenerator.h"
+#include "platform/FileMoves.h"
+#include "platform/Folders.h"
 
 namespace
 {
@@ -25,16 +27,7 @@ bool isWindowsDeviceName (const juce::String& name)
 
 juce::File PresetManager::defaultPresetFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
-    const auto xdgDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    const auto base = juce::File::isAbsolutePath (xdgDataHome)
-                          ? juce::File (xdgDataHome)
-                          : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-   #else
-    const auto base = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
-   #endif
-
-    return base.getChildFile ("Velmora_Audio").getChildFile ("Pellaro_PX3_Control");
+    return platform::sharedPresetFolder();
 }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse)

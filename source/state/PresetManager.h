@@ -40,8 +40,8 @@ public:
     // character or another character Windows refuses, is a device name Windows keeps, or is too long.
     static juce::Result checkName (const juce::String& name);
 
-    // On Linux the user's data folder ($XDG_DATA_HOME, else ~/.local/share): the common documents
-    // folder JUCE names there is not writable by users. Elsewhere the common documents folder.
+    // The folder presets are kept in unless another is given: this system's shared preset folder
+    // (platform/Folders.h).
     static juce::File defaultPresetFolder();
 
     juce::File presetFolder;

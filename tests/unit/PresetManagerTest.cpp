@@ -1,7 +1,7 @@
-#include "state/AtomicFileWriter.h"
 #include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
+#include "platform/FileMoves.h"
 #include "state/PresetManager.h"
 
 #include <gtest/gtest.h>

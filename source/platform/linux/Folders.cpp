@@ -1,0 +1,27 @@
+#include "platform/Folders.h"
+
+namespace platform
+{
+namespace
+{
+juce::File ownFolderIn (const juce::File& base)
+{
+    return base.getChildFile ("Velmora_Audio").getChildFile ("Pellaro_PX3_Control");
+}
+} // namespace
+
+juce::File settingsFolder()
+{
+    return ownFolderIn (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+}
+
+// The user's data folder rather than the common documents folder: JUCE names /opt for that on
+// Linux, which users cannot write to.
+juce::File sharedPresetFolder()
+{
+    const auto xdgDataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    return ownFolderIn (juce::File::isAbsolutePath (xdgDataHome)
+                            ? juce::File (xdgDataHome)
+                            : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share"));
+}
+} // namespace platform
