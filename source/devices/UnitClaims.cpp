@@ -1,29 +1,16 @@
 #include "UnitClaims.h"
 
-#include <juce_cryptography/juce_cryptography.h>
+#include "platform/UnitLockFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 namespace
 {
-// The user's runtime folder (private to the user) where the system has one; otherwise a folder of
-// this user's in the temporary folder. A folder that someone else owns or can enter is not used:
-// its lock files could be swapped under us.
+// A folder that someone else owns or can enter is not used: its lock files could be swapped under us.
 juce::File makeLockFolder()
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    const auto folder = juce::File::isAbsolutePath (runtime)
-                          ? juce::File (runtime).getChildFile ("velmora-px3-control")
-                          : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("velmora-px3-control-" + juce::String ((juce::int64) ::getuid()));
-
-    const auto* path = folder.getFullPathName().toRawUTF8();
-    ::mkdir (path, 0700);
-
-    struct stat info {};
-    if (::lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
+    const auto folder = platform::unitLockFolder();
+    if (! platform::makePrivateFolder (folder))
     {
         DBG ("Units cannot be locked against other programs: " << folder.getFullPathName() << " is not a private folder");
         return {};
@@ -31,41 +18,11 @@ juce::File makeLockFolder()
 
     return folder;
 }
-
-// Open-file-description locks: held per open file (so two opens in one program exclude each other
-// as well), released when the file is closed or the program ends, and testable without taking them.
-struct flock wholeFile()
-{
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    return range;
-}
-
-bool lockExclusively (int file)
-{
-    auto range = wholeFile();
-    return ::fcntl (file, F_OFD_SETLK, &range) == 0;
-}
-
-bool isLocked (int file)
-{
-    auto range = wholeFile();
-    return ::fcntl (file, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
-}
 } // namespace
 
 UnitClaims::UnitClaims() : lockFolder (makeLockFolder()) {}
 
-UnitClaims::~UnitClaims()
-{
-    for (const auto& [serial, claim] : claims)
-        if (claim.lockFile >= 0)
-            ::close (claim.lockFile);
-
-    for (const auto& [serial, probe] : probes)
-        ::close (probe);
-}
+UnitClaims::~UnitClaims() = default;
 
 void UnitClaims::addHolder (Holder& holder)
 {
@@ -105,20 +62,16 @@ UnitClaims::Owner UnitClaims::claim (const juce::String& serialNumber, Holder& h
         return Owner::thisHolder;
     }
 
-    auto lockFile = -1;
+    platform::UnitLockFile lockFile;
     if (lockFolder != juce::File())
     {
-        lockFile = ::open (lockFileFor (serialNumber).getFullPathName().toRawUTF8(),
-                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        lockFile = platform::UnitLockFile (lockFileFor (serialNumber), platform::UnitLockFile::Opening::createIfMissing);
 
-        if (lockFile >= 0 && ! lockExclusively (lockFile))
-        {
-            ::close (lockFile);
+        if (lockFile.isOpen() && ! lockFile.tryLock())
             return Owner::anotherProgram;
-        }
     }
 
-    claims.emplace (serialNumber, Claim { &holder, lockFile });
+    claims.emplace (serialNumber, Claim { &holder, std::move (lockFile) });
     return Owner::thisHolder;
 }
 
@@ -130,10 +83,7 @@ void UnitClaims::release (const juce::String& serialNumber, Holder& holder)
     if (found == claims.end() || found->second.holder != &holder)
         return;
 
-    if (found->second.lockFile >= 0)
-        ::close (found->second.lockFile);
-
-    claims.erase (found);
+    claims.erase (found); // which closes its lock file
     notifyFreed (serialNumber, holder);
 }
 
@@ -164,14 +114,14 @@ bool UnitClaims::lockedByAnotherProgram (const juce::String& serialNumber)
     auto probe = probes.find (serialNumber);
     if (probe == probes.end())
     {
-        const auto file = ::open (lockFileFor (serialNumber).getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (file < 0)
+        platform::UnitLockFile file (lockFileFor (serialNumber), platform::UnitLockFile::Opening::existingOnly);
+        if (! file.isOpen())
             return false; // never claimed on this computer since the folder was made
 
-        probe = probes.emplace (serialNumber, file).first;
+        probe = probes.emplace (serialNumber, std::move (file)).first;
     }
 
-    return isLocked (probe->second);
+    return probe->second.isHeldElsewhere();
 }
 
 void UnitClaims::notifyFreed (const juce::String& serialNumber, const Holder& releasing)
