@@ -3,8 +3,6 @@
 #include "devices/discovery/DnsMessage.h"
 #include "devices/discovery/NetworkDiscovery.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
 #include <memory>
 
@@ -24,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     });
 
     static NetworkDiscovery discovery; // never started: nothing is sent
-    sockaddr_storage sender {};
-    auto& in = reinterpret_cast<sockaddr_in&> (sender);
-    in.sin_family = AF_INET;
-    in.sin_port = htons (5353);
-    in.sin_addr.s_addr = htonl (0x0a4d0002);
-    discovery.handleDatagram (sender, datagram.get(), size);
+    discovery.handleDatagram ({ 0x0a4d0002, 5353 }, datagram.get(), size); // from 10.77.0.2
 
     NetworkDiscovery::discoveredDevices.clear();
     return 0;

@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
 namespace
 {
-sockaddr_storage ipv4Sender (const char* address, std::uint16_t port)
+platform::Ipv4Endpoint ipv4Sender (const char* address, std::uint16_t port)
 {
-    sockaddr_storage storage {};
-    auto& in = reinterpret_cast<sockaddr_in&> (storage);
-    in.sin_family = AF_INET;
-    in.sin_port = htons (port);
-    inet_pton (AF_INET, address, &in.sin_addr);
-    return storage;
+    const juce::IPAddress parsed (address);
+    return { (std::uint32_t) parsed.address[0] << 24 | (std::uint32_t) parsed.address[1] << 16
+                 | (std::uint32_t) parsed.address[2] << 8 | parsed.address[3],
+             port };
 }
 
 std::vector<std::uint8_t> ptrAnswer (const std::string& owner, const std::string& target, std::uint16_t type = dns::typePtr)
@@ -33,7 +29,7 @@ protected:
     void SetUp() override { NetworkDiscovery::discoveredDevices.clear(); }
     void TearDown() override { NetworkDiscovery::discoveredDevices.clear(); }
 
-    void receive (const std::vector<std::uint8_t>& message, const sockaddr_storage& sender)
+    void receive (const std::vector<std::uint8_t>& message, const platform::Ipv4Endpoint& sender)
     {
         discovery.handleDatagram (sender, message.data(), message.size());
     }
@@ -81,18 +77,6 @@ TEST_F (NetworkDiscoveryRecords, InstanceNamesOfOtherShapesGiveTheEmptySerialNum
 
     EXPECT_EQ (NetworkDiscovery::getSerialNumber ("Pellaro-PX3-x9y"), "X9Y");
     EXPECT_EQ (NetworkDiscovery::getSerialNumber ("Pellaro-PX3"), "");
-}
-
-TEST_F (NetworkDiscoveryRecords, AnswersFromIpv6SendersAreNotFiled)
-{
-    sockaddr_storage storage {};
-    auto& in6 = reinterpret_cast<sockaddr_in6&> (storage);
-    in6.sin6_family = AF_INET6;
-    in6.sin6_port = htons (5353);
-    inet_pton (AF_INET6, "fd00::40", &in6.sin6_addr);
-
-    receive (ptrAnswer ("_velmora._udp.local.", "PX3-Unit-ab12._velmora._udp.local."), storage);
-    EXPECT_TRUE (NetworkDiscovery::discoveredDevices.copy().empty());
 }
 
 TEST_F (NetworkDiscoveryRecords, ATargetReachingPastItsRecordIsIgnored)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/MulticastSockets.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 // The sockets through which one discovery thread asks the local networks for units and hears
 // them announce themselves.
@@ -27,7 +26,8 @@
 // sharing) discovery still finds units by asking.
 //
 // IPv6 interfaces get no socket: units are driven over IPv4 only, so an answer over IPv6 could
-// name no address to connect to (the record handler ignores IPv6 senders for the same reason).
+// name no address to connect to (which is also why senders reach the record handler as IPv4
+// endpoints only).
 class MdnsSockets
 {
 public:
@@ -36,7 +36,7 @@ public:
     static constexpr int maxReceiveRounds = 256;
 
     // announcement: the datagram came to the group rather than in answer to our own query.
-    using DatagramHandler = std::function<void (const sockaddr_storage& sender, const std::uint8_t* data,
+    using DatagramHandler = std::function<void (const platform::Ipv4Endpoint& sender, const std::uint8_t* data,
                                                 std::size_t size, bool announcement)>;
 
     explicit MdnsSockets (bool listenForAnnouncements); // opens the sockets
@@ -63,10 +63,7 @@ public:
     const std::vector<std::uint32_t>& interfaces() const { return interfaceAddresses; }
 
 private:
-    static int openQuerySocket (const in_addr& interfaceAddress);
-    static int openListener (const std::vector<std::uint32_t>& interfaceAddresses);
-
-    std::vector<std::uint32_t> interfaceAddresses; // network byte order
+    std::vector<std::uint32_t> interfaceAddresses;
     std::vector<int> querySockets;
     int listener = -1;
     std::vector<std::uint8_t> receiveBuffer;

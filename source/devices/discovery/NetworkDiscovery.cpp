@@ -5,8 +5,6 @@
 
 #include "state/Utf8.h"
 
-#include <netdb.h>
-
 NetworkDeviceMap NetworkDiscovery::discoveredDevices;
 
 namespace
@@ -18,21 +16,11 @@ std::int64_t nowMs()
     return (std::int64_t) juce::Time::getMillisecondCounterHiRes();
 }
 
-// "address:port" of a datagram's sender, or "address" when the port is 0; empty for anything
-// but IPv4 (see velmora_callback).
-std::string describeIpv4Sender (const sockaddr_storage& sender)
+// The dotted form of an IPv4 address, as units are filed and connected by it.
+std::string dottedAddress (std::uint32_t address)
 {
-    if (sender.ss_family != AF_INET)
-        return {};
-
-    char host[NI_MAXHOST] {}, service[NI_MAXSERV] {};
-    if (getnameinfo (reinterpret_cast<const sockaddr*> (&sender), sizeof (sockaddr_in), host, sizeof (host),
-                     service, sizeof (service), NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return {};
-
-    const auto port = reinterpret_cast<const sockaddr_in&> (sender).sin_port;
-    auto text = port == 0 ? std::string (host) : std::string (host) + ":" + service;
-    return text.substr (0, 63);
+    return std::to_string (address >> 24) + "." + std::to_string ((address >> 16) & 0xff) + "."
+         + std::to_string ((address >> 8) & 0xff) + "." + std::to_string (address & 0xff);
 }
 } // namespace
 
@@ -141,7 +129,7 @@ void NetworkDiscovery::run()
     std::int64_t passStart = 0, nextPassQuery = 0, nextSeekQuery = 0, nextInterfaceCheck = 0;
     int passQuerySteps = 1, seekQuerySteps = 1;
 
-    const auto handle = [this] (const sockaddr_storage& sender, const std::uint8_t* data, std::size_t size, bool announcement)
+    const auto handle = [this] (const platform::Ipv4Endpoint& sender, const std::uint8_t* data, std::size_t size, bool announcement)
     {
         handleDatagram (sender, data, size, announcement);
     };
@@ -244,7 +232,7 @@ void NetworkDiscovery::endPass()
     discoveredDevices.notifyObservers();
 }
 
-void NetworkDiscovery::handleDatagram (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
+void NetworkDiscovery::handleDatagram (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                                        bool announcement)
 {
     // Any transaction id: answers to queries are accepted as well as announcements.
@@ -254,13 +242,10 @@ void NetworkDiscovery::handleDatagram (const sockaddr_storage& sender, const std
     });
 }
 
-void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
+void NetworkDiscovery::velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                                          const dns::Record& record, bool announcement)
 {
-    // Units are driven over IPv4 only: an answer from any other sender names no address that
-    // could be connected, so it is not filed at all (rather than as a unit without an address).
-    const auto senderText = describeIpv4Sender (sender);
-    if (senderText.empty() || record.type != dns::typePtr)
+    if (record.type != dns::typePtr)
         return;
 
     std::string target;
@@ -275,7 +260,7 @@ void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const s
     if (! px3::isWellFormedUtf8 (instanceName.data(), instanceName.size()))
         return; // a name no unit gives itself, and no text a serial number could be made of
 
-    const auto address = senderText.substr (0, senderText.find (':'));
+    const auto address = dottedAddress (sender.address);
     const auto serial = getSerialNumber (juce::String::fromUTF8 (instanceName.data(), (int) instanceName.size())).toStdString();
 
     const juce::ScopedLock sl (discoveredDevices.lock);

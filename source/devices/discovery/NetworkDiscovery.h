@@ -2,6 +2,7 @@
 
 #include "NetworkDevice.h"
 
+#include "platform/MulticastSockets.h"
 #include "platform/WorkerSignal.h"
 
 #include <juce_core/juce_core.h>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 
-struct sockaddr_storage;
 namespace dns { struct Record; }
 
 // Finds units on the local networks and files every unit that answers or announces itself, by
@@ -55,11 +55,11 @@ public:
     static juce::String getSerialNumber (const juce::String& instanceName);
 
     // Files the unit that a PTR record of an answer names. Discovery thread.
-    void velmora_callback (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
+    void velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                            const dns::Record& record, bool announcement = false);
 
     // Hands every record of one received datagram to velmora_callback.
-    void handleDatagram (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
+    void handleDatagram (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                          bool announcement = false);
 
     static NetworkDeviceMap discoveredDevices;
