@@ -43,16 +43,18 @@ public:
 
     bool isOpen() const { return handle != closed; }
 
-    // Takes the lock for this handle without waiting; false when another handle holds it, or this
-    // one is not open.
+    // Takes the lock for this handle without waiting: true when this handle holds it now (also when
+    // it held it already); false when another handle holds it, or this one is not open.
     bool tryLock();
 
-    // Whether another handle holds the lock, asked without taking it; false when not open.
+    // Whether a handle other than this one holds the lock, asked without taking it; false when not
+    // open, and while this handle holds it.
     bool isHeldElsewhere() const;
 
 private:
     static constexpr std::intptr_t closed = -1;
     std::intptr_t handle = closed; // the system's handle of the open file
+    bool locked = false;           // by this handle
 
     UnitLockFile (const UnitLockFile&) = delete;
     UnitLockFile& operator= (const UnitLockFile&) = delete;

@@ -55,7 +55,10 @@ UnitLockFile::~UnitLockFile()
         ::close ((int) handle);
 }
 
-UnitLockFile::UnitLockFile (UnitLockFile&& other) noexcept : handle (std::exchange (other.handle, closed)) {}
+UnitLockFile::UnitLockFile (UnitLockFile&& other) noexcept
+    : handle (std::exchange (other.handle, closed)), locked (std::exchange (other.locked, false))
+{
+}
 
 UnitLockFile& UnitLockFile::operator= (UnitLockFile&& other) noexcept
 {
@@ -65,6 +68,7 @@ UnitLockFile& UnitLockFile::operator= (UnitLockFile&& other) noexcept
             ::close ((int) handle);
 
         handle = std::exchange (other.handle, closed);
+        locked = std::exchange (other.locked, false);
     }
 
     return *this;
@@ -73,12 +77,13 @@ UnitLockFile& UnitLockFile::operator= (UnitLockFile&& other) noexcept
 bool UnitLockFile::tryLock()
 {
     auto range = wholeFile();
-    return isOpen() && ::fcntl ((int) handle, F_OFD_SETLK, &range) == 0;
+    locked = locked || (isOpen() && ::fcntl ((int) handle, F_OFD_SETLK, &range) == 0);
+    return locked;
 }
 
 bool UnitLockFile::isHeldElsewhere() const
 {
     auto range = wholeFile();
-    return isOpen() && ::fcntl ((int) handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    return isOpen() && ! locked && ::fcntl ((int) handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 } // namespace platform
