@@ -37,10 +37,14 @@ DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginSta
     addChildComponent (stateLoadLabel);
 
     update();
+    deviceManager.addListener (*this);
+    pluginState.getGlobalSettings().addListener (*this);
 }
 
 DeviceComboBoxManager::~DeviceComboBoxManager()
 {
+    pluginState.getGlobalSettings().removeListener (*this);
+    deviceManager.removeListener (*this);
     deviceCombo.setLookAndFeel (nullptr);
     connectButton.setLookAndFeel (nullptr);
 }
@@ -73,14 +77,14 @@ void DeviceComboBoxManager::update()
     setConnectionTypeLabelText();
     connectionTypeLabel.setVisible (linked);
 
-    const auto& settings = pluginState.globalSettings;
+    auto& settings = pluginState.getGlobalSettings();
     std::vector<Item> items;
 
     for (const auto& [key, device] : deviceManager.getAllDevices())
         items.push_back ({ settings.getAlternativeDeviceName (juce::String (key)), device.usb || device.network,
                            device.use != UnitUse::free });
 
-    // The list is asked for every second; the items are only rebuilt when they changed.
+    // Not every change touches the list: the items are only rebuilt when they changed.
     if (items != shownItems)
     {
         deviceCombo.clear (juce::dontSendNotification);
@@ -115,19 +119,17 @@ void DeviceComboBoxManager::update()
         deviceCombo.setSelectedId (0, juce::dontSendNotification); // no current unit: nothing chosen
     }
 
-    const auto active = deviceManager.isCurentDeviceActive();
+    const auto missing = deviceManager.isCurrentDeviceMissing();
     const auto inUse = info.use != UnitUse::free && ! linked;
-    deviceCombo.setColour (juce::ComboBox::textColourId, active ? itemColour : getDimmedColour());
+    deviceCombo.setColour (juce::ComboBox::textColourId, missing ? getDimmedColour() : itemColour);
     stateLoadLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
     stateLoadLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
-    stateLoadLabel.setVisible (! active || inUse);
-
-    deviceManager.resetDevicesChangedFlag();
+    stateLoadLabel.setVisible (missing || inUse);
 }
 
 void DeviceComboBoxManager::connectToChosenDevice()
 {
-    const auto serialNumber = pluginState.globalSettings.getSerialNumber (deviceCombo.getText());
+    const auto serialNumber = pluginState.getGlobalSettings().getSerialNumber (deviceCombo.getText());
     if (deviceManager.connectToDevice (serialNumber))
         return;
 

@@ -15,14 +15,16 @@
 // one that another program drives is refused with a message.
 class DeviceComboBoxManager : public juce::Component,
                               public juce::Button::Listener,
-                              public juce::ComboBox::Listener
+                              public juce::ComboBox::Listener,
+                              private IDeviceManager::Listener,
+                              private GlobalSettings::Listener
 {
 public:
     DeviceComboBoxManager (IDeviceManager& deviceManager, PluginState& pluginState);
     ~DeviceComboBoxManager() override;
 
-    // Refreshes the selector from the device manager; the window calls it once a second. Only
-    // what changed is touched, so an idle window does not repaint.
+    // Refreshes the selector from the device manager; it runs whenever the device manager or the
+    // units' custom names change. Only what changed is touched, so an idle window does not repaint.
     void update();
 
     void setConnectionTypeLabelText();
@@ -47,6 +49,8 @@ private:
     };
 
     void connectToChosenDevice();
+    void devicesChanged() override { update(); }
+    void unitNamesChanged() override { update(); }
 
     AccessibleComboBox deviceCombo { "device" };
     juce::DrawableButton connectButton { "connectButton", juce::DrawableButton::ImageOnButtonBackground };

@@ -184,7 +184,7 @@ TEST_F (NetworkTransportTest, DatagramsFromAnotherAddressChangeNothing)
     const auto pluginPort = parseDatagramLine (unit->waitForLine (datagramOf ({ 0x27, 0x01 }))).port;
     ASSERT_GT (pluginPort, 0);
 
-    const auto idAtFive = processor->parameterGenerator.parameterIdsByIndex.at (5);
+    const auto idAtFive = processor->getParameterGenerator().parameterIdsByIndex.at (5);
     const auto before = valueOf (idAtFive);
 
     // Another host sends a control change, a version answer and a disconnection notice.
@@ -245,7 +245,7 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     runOnMessageThread ([&]
     {
         otherProcessor = std::make_unique<AudioPluginAudioProcessor>();
-        otherRemote = std::make_unique<RemoteControl> (otherProcessor->parameters, otherProcessor->parameterGenerator);
+        otherRemote = std::make_unique<RemoteControl> (otherProcessor->getParameterState(), otherProcessor->getParameterGenerator());
     });
 
     connect (*firstUnit, PrivateLan::unitAddress);
@@ -338,7 +338,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
         {
             const auto& id = hostControls[(size_t) (hostRandom() % hostControls.size())];
             const auto decibels = (int) (hostRandom() % 41) - 20;
-            auto* parameter = processor->parameters.getParameter (id);
+            auto* parameter = processor->getParameterState().getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) decibels)); // as automation does
             lastHost[id] = decibels;
             std::this_thread::sleep_for (std::chrono::milliseconds (97));
@@ -380,7 +380,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
 
         for (const auto& [index, value] : lastFrontPanel)
             if (image[(size_t) index] != value
-                || valueOf (processor->parameterGenerator.parameterIdsByIndex.at (index)) != ((float) value - 20.0f) / 2.0f)
+                || valueOf (processor->getParameterGenerator().parameterIdsByIndex.at (index)) != ((float) value - 20.0f) / 2.0f)
                 return false;
 
         for (const auto& [id, decibels] : lastHost)

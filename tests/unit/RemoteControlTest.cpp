@@ -47,7 +47,7 @@ TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
         void parameterGestureChanged (int, bool starting) override { starts += starting ? 1 : 0; }
         std::atomic<int> starts { 0 };
     } gestures;
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     gainLo->addListener (&gestures);
 
     unit->sendFrontPanelChange (3, 24);
@@ -90,7 +90,7 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
         void parameterGestureChanged (int, bool) override {}
         int calls = 0;
     } slow;
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     runOnMessageThread ([&] { gainLo->addListener (&slow); });
 
     // Both reports reach the worker while the message thread is busy: when it sets the first value,
@@ -119,7 +119,7 @@ TEST_F (HardwareTestOnManualClock, AFrontPanelValueTheHostHandsBackAfterANewerOn
 
     // A VST3 host hands every value the plug-in reported back to it with the audio: here +2 dB
     // arrives after +3 dB.
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     const auto fromTheHost = [gainLo] (float decibels) {
         std::thread audio ([=] { gainLo->setValueNotifyingHost (gainLo->convertTo0to1 (decibels)); });
         audio.join();
@@ -149,7 +149,7 @@ TEST_F (HardwareTestOnManualClock, AUsersMoveBackToAnOlderFrontPanelValueIsSentA
     // The user drags the control back to +2 dB in the window while the unit's +2 dB is still
     // held as a value the host may hand back: the clock stands still, so only the gesture tells
     // the two apart.
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     runOnMessageThread ([gainLo]
     {
         gainLo->beginChangeGesture();
