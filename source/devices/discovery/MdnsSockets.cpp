@@ -111,7 +111,7 @@ int MdnsSockets::openListener (const std::vector<std::uint32_t>& addresses)
     sockaddr_in local {};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl (INADDR_ANY);
-    local.sin_port = htons (dns::mdnsPort);
+    local.sin_port = htons (px3::dns::mdnsPort);
 
     if (setsockopt (fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof (on)) != 0
         || setsockopt (fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof (on)) != 0
@@ -152,7 +152,7 @@ void MdnsSockets::sendQuery (const std::vector<std::uint8_t>& query)
 {
     sockaddr_in group {};
     group.sin_family = AF_INET;
-    group.sin_port = htons (dns::mdnsPort);
+    group.sin_port = htons (px3::dns::mdnsPort);
     inet_pton (AF_INET, mdnsGroup, &group.sin_addr);
 
     for (auto fd : querySockets)

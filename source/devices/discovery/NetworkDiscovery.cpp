@@ -181,7 +181,7 @@ void NetworkDiscovery::run()
                 sockets.reset();
                 sockets = std::make_unique<MdnsSockets> (true);
                 // The sockets' ports are chosen by the system, so the query asks for unicast answers.
-                query = dns::makePtrQuery (serviceType, sockets->localPort() != dns::mdnsPort);
+                query = px3::dns::makePtrQuery (serviceType, sockets->localPort() != px3::dns::mdnsPort);
 
                 // A network just joined is asked at once.
                 nextSeekQuery = now;
@@ -248,24 +248,24 @@ void NetworkDiscovery::handleDatagram (const sockaddr_storage& sender, const std
                                        bool announcement)
 {
     // Any transaction id: answers to queries are accepted as well as announcements.
-    dns::forEachRecord (message, size, [&] (const dns::Record& record)
+    px3::dns::forEachRecord (message, size, [&] (const px3::dns::Record& record)
     {
         velmora_callback (sender, message, size, record, announcement);
     });
 }
 
 void NetworkDiscovery::velmora_callback (const sockaddr_storage& sender, const std::uint8_t* message, std::size_t size,
-                                         const dns::Record& record, bool announcement)
+                                         const px3::dns::Record& record, bool announcement)
 {
     // Units are driven over IPv4 only: an answer from any other sender names no address that
     // could be connected, so it is not filed at all (rather than as a unit without an address).
     const auto senderText = describeIpv4Sender (sender);
-    if (senderText.empty() || record.type != dns::typePtr)
+    if (senderText.empty() || record.type != px3::dns::typePtr)
         return;
 
     std::string target;
     auto offset = record.dataOffset;
-    if (! dns::readName (message, size, offset, target) || offset > record.dataOffset + record.dataLength)
+    if (! px3::dns::readName (message, size, offset, target) || offset > record.dataOffset + record.dataLength)
         return;
 
     if (record.ownerName != serviceType)
