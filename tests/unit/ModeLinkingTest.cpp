@@ -134,15 +134,31 @@ TEST_F (ModeLinking, PostedCallsRunInPostingOrder)
 
 TEST_F (ModeLinking, ACallPostedForAnInstanceThatIsGoneDoesNothing)
 {
-    // Post from the message thread and delete the instance before the loop gets to the call.
-    px3test::runOnMessageThread ([this]
+    setNow ("gain_lo_left", 0.75f);
+
+    // Post from the message thread, delete the instance and make a new one (maybe where the old
+    // one was) before the loop gets to the calls.
+    std::vector<float> defaults;
+    px3test::runOnMessageThread ([&]
     {
         ParameterGenerator::copyLeftChannelToRight (processor->getParameterState());
         ParameterGenerator::setValueAsync (&param ("gain_hi_right"), 1.0f);
         processor->removeListener (&host);
         processor.reset();
+
+        processor = std::make_unique<AudioPluginAudioProcessor>();
+        for (auto* p : processor->getParameters())
+            defaults.push_back (p->getValue());
+        host.changes.clear();
+        host.gestures.clear();
+        processor->addListener (&host);
     });
 
-    px3test::drainMessageThread(); // with sanitizers on, a use after free would be reported here
-    px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); processor->addListener (&host); });
+    // With sanitizers on, a use after free would be reported here.
+    px3test::drainMessageThread();
+
+    EXPECT_TRUE (host.changes.empty()) << "a posted call reached the new instance";
+    EXPECT_TRUE (host.gestures.empty());
+    for (auto* p : processor->getParameters())
+        EXPECT_EQ (p->getValue(), defaults[(size_t) p->getParameterIndex()]) << p->getName (64);
 }
