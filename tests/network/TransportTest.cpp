@@ -113,6 +113,8 @@ TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
 
     network().openNetworkDevice (PrivateLan::unitAddress);
     ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    // Still trying after a quiet spell of 8 s: the handshake's deadline runs on the system's
+    // millisecond counter, which a test cannot move.
     std::this_thread::sleep_for (std::chrono::seconds (8));
     EXPECT_EQ (network().getConnectionState(), 1);
     EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }, std::chrono::seconds (5)));
@@ -341,7 +343,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
             auto* parameter = processor->getParameterState().getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) decibels)); // as automation does
             lastHost[id] = decibels;
-            std::this_thread::sleep_for (std::chrono::milliseconds (97));
+            std::this_thread::sleep_for (std::chrono::milliseconds (97)); // the automation's pace, out of step with the turns
         }
     });
 

@@ -59,8 +59,8 @@ TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
     for (const auto& r : unit->writtenReports())
         EXPECT_FALSE (isStateReport (r)) << "the reported value went back to the unit";
 
-    // The same report later changes nothing; a later report on another control shows it was handled.
-    std::this_thread::sleep_for (300ms);
+    // The same report again changes nothing; a later report on another control shows it was
+    // handled. (The waits above have seen the first report through to the end.)
     unit->sendFrontPanelChange (3, 24);
     unit->sendFrontPanelChange (4, 22);
     ASSERT_TRUE (waitUntil ([&] { return recorder.count ("gain_mid_left") == 1; }));
@@ -99,7 +99,7 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     {
         unit->sendFrontPanelChange (3, 24);
         unit->sendFrontPanelChange (3, 26);
-        std::this_thread::sleep_for (200ms);
+        EXPECT_TRUE (waitUntil ([&] { return unit->pendingInputReports() == 0; })) << "the worker did not read the reports";
     });
 
     ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
@@ -349,7 +349,9 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
     px3sim::VirtualHidBus::instance().unplug (unit);
     setParameter ("gain_input_left", 5.0f);
     remote->getControl().sendBrightness (10);
-    std::this_thread::sleep_for (50ms); // the worker polls the dead handle meanwhile
+    // A quiet spell, to assert below that nothing happened in it: the worker polls the dead handle
+    // meanwhile, and must neither close it nor write through it.
+    std::this_thread::sleep_for (50ms);
 
     EXPECT_TRUE (remote->isHidOpen());
     EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices().isEmpty(); }));
