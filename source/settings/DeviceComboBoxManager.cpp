@@ -33,8 +33,8 @@ DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginSta
     addAndMakeVisible (connectionTypeLabel);
     connectionTypeLabel.setVisible (false);
 
-    stateLoadLabel.setColour (juce::Label::textColourId, juce::Colours::red);
-    addChildComponent (stateLoadLabel);
+    unavailableLabel.setColour (juce::Label::textColourId, juce::Colours::red);
+    addChildComponent (unavailableLabel);
 
     update();
     deviceManager.addListener (*this);
@@ -54,7 +54,7 @@ void DeviceComboBoxManager::resized()
     deviceCombo.setBounds (0, 0, 200, 25);
     connectButton.setBounds (deviceCombo.getRight(), 0, 25, 25);
     connectionTypeLabel.setBounds (connectButton.getRight() + 380, 0, 40, 25);
-    stateLoadLabel.setBounds (connectButton.getRight() + 10, 0, 200, 25);
+    unavailableLabel.setBounds (connectButton.getRight() + 10, 0, 200, 25);
 }
 
 void DeviceComboBoxManager::setConnectionTypeLabelText()
@@ -122,9 +122,9 @@ void DeviceComboBoxManager::update()
     const auto missing = deviceManager.isCurrentDeviceMissing();
     const auto inUse = info.use != UnitUse::free && ! linked;
     deviceCombo.setColour (juce::ComboBox::textColourId, missing ? getDimmedColour() : itemColour);
-    stateLoadLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
-    stateLoadLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
-    stateLoadLabel.setVisible (missing || inUse);
+    unavailableLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
+    unavailableLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
+    unavailableLabel.setVisible (missing || inUse);
 }
 
 void DeviceComboBoxManager::connectToChosenDevice()

@@ -36,7 +36,7 @@ public:
     juce::ComboBox& getDeviceCombo() { return deviceCombo; }
     juce::Button& getConnectButton() { return connectButton; }
     juce::Label& getConnectionTypeLabel() { return connectionTypeLabel; }
-    juce::Label& getStateLoadLabel() { return stateLoadLabel; }
+    juce::Label& getUnavailableLabel() { return unavailableLabel; }
     juce::Colour getDimmedColour() const { return itemColour.darker (dimAmount); }
 
 private:
@@ -56,7 +56,7 @@ private:
     juce::DrawableButton connectButton { "connectButton", juce::DrawableButton::ImageOnButtonBackground };
     ConnectButtonLookAndFeel connectButtonLookAndFeel;
     juce::Label connectionTypeLabel { "connectionType", "USB" };
-    juce::Label stateLoadLabel { "stateLoadLabel", "Hardware Not Found" };
+    juce::Label unavailableLabel { "unavailableLabel", "Hardware Not Found" }; // or "Hardware In Use"
     float dimAmount = 0.6f;
     juce::Colour itemColour = juce::Colours::white;
     const juce::Colour inUseColour = juce::Colours::orange;

@@ -436,8 +436,8 @@ TEST (SettingsPage, DeviceListAndSelectorShowPresenceAndNames)
         auto& combo = selector.getDeviceCombo();
         EXPECT_EQ (combo.getNumItems(), 4);
         EXPECT_EQ (combo.getText(), "PX3A0999");
-        EXPECT_TRUE (selector.getStateLoadLabel().isVisible());
-        EXPECT_EQ (selector.getStateLoadLabel().getText(), "Hardware Not Found");
+        EXPECT_TRUE (selector.getUnavailableLabel().isVisible());
+        EXPECT_EQ (selector.getUnavailableLabel().getText(), "Hardware Not Found");
         EXPECT_EQ (combo.findColour (juce::ComboBox::textColourId).getARGB(), 0xFF9F9F9Fu);
 
         juce::PopupMenu::MenuItemIterator items (*combo.getRootMenu());
@@ -450,7 +450,7 @@ TEST (SettingsPage, DeviceListAndSelectorShowPresenceAndNames)
         w.devices.current = "PX3A1001";
         w.devices.hid = true;
         w.tick();
-        EXPECT_FALSE (selector.getStateLoadLabel().isVisible());
+        EXPECT_FALSE (selector.getUnavailableLabel().isVisible());
         EXPECT_TRUE (selector.getConnectionTypeLabel().isVisible());
         EXPECT_EQ (selector.getConnectionTypeLabel().getText(), "USB");
         EXPECT_TRUE (selector.getConnectButton().getToggleState());
