@@ -22,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     GlobalSettings settings;
     juce::ignoreUnused (settings.isNetworkDiscoveryEnabled());
-    juce::ignoreUnused (settings.getSerialNumber ("no such name"));
+    const auto serial = settings.getSerialNumber ("no such name");
     juce::ignoreUnused (settings.getAlternativeDeviceName ("AB12"));
 
-    // What was loaded and saved reads back as the same document.
+    // What was loaded and saved reads back as the same document; a name lookup answers with the
+    // name itself unless the document names a unit so.
     if (settings.save())
     {
         const auto saved = file.loadFileAsString();
+        fuzzCheck (serial == "no such name" || saved.contains ("\"no such name\""));
         GlobalSettings reloaded;
         fuzzCheck (reloaded.save() && file.loadFileAsString() == saved);
     }
