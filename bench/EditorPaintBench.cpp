@@ -47,7 +47,7 @@ void BM_EqPageBuildAndPaint (benchmark::State& state)
     for (auto _ : state)
     {
         juce::SharedResourcePointer<EmbeddedDrawables> drawings; // held by the window around its page
-        VizizeruZiPanel page (processor.parameters);
+        VizizeruZiPanel page (processor.getParameterState());
         EqPageBuilder::build (page, window);
         benchmark::DoNotOptimize (paintOnce (page));
     }
@@ -70,7 +70,7 @@ void BM_EqPageBuildOnly (benchmark::State& state)
     for (auto _ : state)
     {
         juce::SharedResourcePointer<EmbeddedDrawables> drawings; // held by the window around its page
-        VizizeruZiPanel page (processor.parameters);
+        VizizeruZiPanel page (processor.getParameterState());
         EqPageBuilder::build (page, window);
     }
 }
@@ -79,7 +79,7 @@ void BM_EqPagePaintOnly (benchmark::State& state)
 {
     AudioPluginAudioProcessor processor;
     EqPageBuilder::IgnoringListener window;
-    VizizeruZiPanel page (processor.parameters);
+    VizizeruZiPanel page (processor.getParameterState());
     EqPageBuilder::build (page, window);
 
     for (auto _ : state)

@@ -42,11 +42,11 @@ struct Instance
         if (openUnit)
         {
             // Chosen in the device list, as a user does, so that device detection keeps it open.
-            px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+            px3test::waitUntil ([&] { return processor->getRemoteControl().getUsbDevices().contains (juce::String (serial)); });
             px3test::runOnMessageThread ([&]
             {
-                processor->deviceManager.detectDevices();
-                processor->deviceManager.connectToDevice (juce::String (serial));
+                processor->getDeviceManager().detectDevices();
+                processor->getDeviceManager().connectToDevice (juce::String (serial));
             });
             unit->waitForReport (isStateReport, 5s);
             unit->clearWrittenReports();
@@ -246,7 +246,7 @@ void BM_FrontPanelToParameter (benchmark::State& state)
         std::atomic<bool> changed { false };
         Clock::time_point at;
     } listener;
-    px3test::runOnMessageThread ([&] { instance.processor->parameters.addParameterListener ("gain_input_left", &listener); });
+    px3test::runOnMessageThread ([&] { instance.processor->getParameterState().addParameterListener ("gain_input_left", &listener); });
 
     constexpr int moves = 2000;
     std::vector<double> milliseconds;
@@ -266,7 +266,7 @@ void BM_FrontPanelToParameter (benchmark::State& state)
         }
     }
 
-    px3test::runOnMessageThread ([&] { instance.processor->parameters.removeParameterListener ("gain_input_left", &listener); });
+    px3test::runOnMessageThread ([&] { instance.processor->getParameterState().removeParameterListener ("gain_input_left", &listener); });
     report (state, "report_to_parameter_ms", percentilesOf (milliseconds));
 }
 
@@ -340,7 +340,7 @@ void BM_MessageThreadStall (benchmark::State& state)
             if (Clock::now() < nextOpen)
                 return;
 
-            auto& control = mute.processor->remoteControl.getControl();
+            auto& control = mute.processor->getRemoteControl().getControl();
             control.sendClose();
             control.sendOpen ("PX3-STALL-0");
             control.sendState();

@@ -37,7 +37,7 @@ struct Instance
 {
     Instance()
         : processor (std::make_unique<AudioPluginAudioProcessor>()),
-          remote (std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator)) {}
+          remote (std::make_unique<RemoteControl> (processor->getParameterState(), processor->getParameterGenerator())) {}
 
     ~Instance() { remote.reset(); processor.reset(); }
 

@@ -27,12 +27,12 @@ struct Instance
     AudioPluginAudioProcessor processor;
     FakeDeviceManager devices;
     FakeRemoteControl remote;
-    PluginState pluginState { processor.parameters, devices };
+    PluginState pluginState { processor.getParameterState(), devices };
 
     std::unique_ptr<AudioPluginAudioProcessorEditor> openWindow()
     {
-        return std::make_unique<AudioPluginAudioProcessorEditor> (processor, processor.parameters, remote,
-                                                                  processor.parameterGenerator, devices, pluginState);
+        return std::make_unique<AudioPluginAudioProcessorEditor> (processor, processor.getParameterState(), remote,
+                                                                  processor.getParameterGenerator(), devices, pluginState);
     }
 };
 

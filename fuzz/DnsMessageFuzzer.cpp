@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 0)
         std::memcpy (datagram.get(), data, size);
 
-    dns::forEachQuestion (datagram.get(), size, [] (const dns::Question&) {});
-    dns::forEachRecord (datagram.get(), size, [&] (const dns::Record& record)
+    px3::dns::forEachQuestion (datagram.get(), size, [] (const px3::dns::Question&) {});
+    px3::dns::forEachRecord (datagram.get(), size, [&] (const px3::dns::Record& record)
     {
         std::string name;
         auto offset = record.dataOffset;
-        dns::readName (datagram.get(), size, offset, name);
+        px3::dns::readName (datagram.get(), size, offset, name);
     });
 
     static NetworkDiscovery discovery; // never started: nothing is sent

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     {
         // A fresh engine per input, so that echo-suppression memory does not pile up across inputs.
-        RemoteControl remote (p.parameters, p.parameterGenerator);
+        RemoteControl remote (p.getParameterState(), p.getParameterGenerator());
 
         size_t position = 0;
         while (position < size)
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     }
 
     std::vector<juce::uint8> image (data, data + juce::jmin (size, (size_t) HidManager::reportSize));
-    messageThread().runAndWait ([&] { p.parameterGenerator.restoreHardwareState (image, p.parameters); });
+    messageThread().runAndWait ([&] { p.getParameterGenerator().restoreHardwareState (image, p.getParameterState()); });
 
     checkParametersInRange (p);
     return 0;

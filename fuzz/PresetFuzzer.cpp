@@ -12,7 +12,7 @@ namespace
 {
 PresetManager& presets()
 {
-    static auto* manager = new PresetManager (fuzzedProcessor().parameters);
+    static auto* manager = new PresetManager (fuzzedProcessor().getParameterState());
     return *manager;
 }
 
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto other = channel == "left" ? "right" : "left";
 
     auto& manager = presets();
-    manager.presetFolder.getChildFile ("fuzzed.preset").replaceWithData (data + 1, size - 1);
+    manager.getFolder().getChildFile ("fuzzed.preset").replaceWithData (data + 1, size - 1);
 
-    auto& parameters = fuzzedProcessor().parameters;
+    auto& parameters = fuzzedProcessor().getParameterState();
     std::map<juce::String, float> before;
     for (const auto& [id, descriptor] : ParameterGenerator::parameterMap)
         if (auto* parameter = parameters.getParameter (id))

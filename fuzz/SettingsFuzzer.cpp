@@ -21,14 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     file.replaceWithData (data, size);
 
     GlobalSettings settings;
-    juce::ignoreUnused ((bool) settings.settings.getProperty (juce::Identifier (settings.enableNetworkDiscoveryKey)));
-    fuzzCheck (settings.getSerialNumber ("no such name") == "no such name" || settings.settings.getNumChildren() > 0);
+    juce::ignoreUnused (settings.isNetworkDiscoveryEnabled());
+    const auto serial = settings.getSerialNumber ("no such name");
     juce::ignoreUnused (settings.getAlternativeDeviceName ("AB12"));
 
-    if (settings.saveToFile (settings.fileName))
+    // What was loaded and saved reads back as the same document; a name lookup answers with the
+    // name itself unless the document names a unit so.
+    if (settings.save())
     {
-        const GlobalSettings reloaded;
-        fuzzCheck (reloaded.settings.isEquivalentTo (settings.settings));
+        const auto saved = file.loadFileAsString();
+        fuzzCheck (serial == "no such name" || saved.contains ("\"no such name\""));
+        GlobalSettings reloaded;
+        fuzzCheck (reloaded.save() && file.loadFileAsString() == saved);
     }
     return 0;
 }

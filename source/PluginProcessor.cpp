@@ -13,8 +13,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
       deviceManager (remoteControl),
       pluginState (parameters, deviceManager)
 {
-    const auto& settings = pluginState.globalSettings;
-    if ((bool) settings.settings.getProperty (juce::Identifier (settings.enableNetworkDiscoveryKey)))
+    if (pluginState.getGlobalSettings().isNetworkDiscoveryEnabled())
         deviceManager.startNetworkDiscovery();
 
     for (const auto& entry : ParameterGenerator::parameterMap)
@@ -39,7 +38,7 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     // A compare switch sends its whole setting as one state once it is set.
-    if (pluginState.compare.isSwitching())
+    if (pluginState.getCompareSlots().isSwitching())
         return;
 
     const auto mode = parameters.getParameter ("mode")->getValue();

@@ -52,13 +52,19 @@ public:
 
     static inline const juce::Identifier stateType { "VadedureViridizav" };
 
+    // For tests and tools that drive an instance as a host and a user would.
+    juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    ParameterGenerator& getParameterGenerator() { return parameterGenerator; }
+    IRemoteControl& getRemoteControl() { return remoteControl; }
+    DeviceManager& getDeviceManager() { return deviceManager; }
+    PluginState& getPluginState() { return pluginState; }
+
+private:
     ParameterGenerator parameterGenerator;
     juce::AudioProcessorValueTreeState parameters;
     RemoteControl remoteControl;
     DeviceManager deviceManager;
     PluginState pluginState;
-
-private:
     StepReporter stepReporter { *this };
 
     // The unit of a restored project, handed to the device manager on the message thread.

@@ -17,15 +17,21 @@ DeviceManager::~DeviceManager()
 //==============================================================================
 void DeviceManager::loadState (juce::String name, bool autoConnect)
 {
+    close();
+
     if (name.isEmpty() || name == "None")
     {
-        closeDevices();
-        setCurrentDevice ({});
+        setCurrent ({});
+        listStale = true;
+        tellListenersIfChanged();
         return;
     }
 
-    addStateLoadDevice (name, autoConnect);
-    closeDevices();
+    setCurrent (name);
+
+    // Listed at once, as not reachable, until a refresh finds it.
+    usbDevices[name.toStdString()] = false;
+    networkDevices[name.toStdString()] = NetworkDevice (name.toStdString(), "", DiscoveryStatus::notFound);
 
     updateDeviceMap (remoteControl.getUsbDevices(), usbDevices);
     updateNetworkDevices();
@@ -41,6 +47,7 @@ void DeviceManager::loadState (juce::String name, bool autoConnect)
     }
 
     updateDiscoveryInterest();
+    tellListenersIfChanged();
 }
 
 void DeviceManager::detectDevices()
@@ -58,7 +65,6 @@ void DeviceManager::detectDevices()
     {
         addNetworkAndHidDevices();
         listStale = false;
-        devicesChanged = true;
     }
 
     const auto current = getCurrentDevice();
@@ -67,12 +73,10 @@ void DeviceManager::detectDevices()
     const auto sighting = sightingOf (current);
     const auto networkNews = sighting != std::exchange (lastSighting, sighting);
 
-    if (current.isNotEmpty() && (remoteControl.isHidOpen() || network().isNetworkConnected()))
-        clearStateLoadDevice(); // a restored unit is connected: nothing left to restore
-
     if (current.isEmpty())
     {
         updateDiscoveryInterest();
+        tellListenersIfChanged();
         return;
     }
 
@@ -112,6 +116,7 @@ void DeviceManager::detectDevices()
     }
 
     updateDiscoveryInterest();
+    tellListenersIfChanged();
 }
 
 void DeviceManager::followOnNetwork (const juce::String& current, const Sighting& sighting, const HardwareDeviceInfo& info)
@@ -163,7 +168,6 @@ void DeviceManager::noteFailedOpen()
         releaseClaim();
 
     showRefusal();
-    devicesChanged = true;
 }
 
 void DeviceManager::forgetRefusal()
@@ -174,7 +178,6 @@ void DeviceManager::forgetRefusal()
     refusedUnit.clear();
     refusal = UsbOpenFailure::none;
     showRefusal();
-    devicesChanged = true;
 }
 
 void DeviceManager::showRefusal()
@@ -190,7 +193,6 @@ bool DeviceManager::usableOverUsb (const juce::String& serialNumber, const Hardw
 
 DeviceManager::Sighting DeviceManager::sightingOf (const juce::String& serialNumber)
 {
-    const juce::ScopedLock sl (networkDevicesLock);
     const auto entry = networkDevices.find (serialNumber.toStdString());
     if (entry == networkDevices.end())
         return {};
@@ -218,7 +220,9 @@ std::map<std::string, HardwareDeviceInfo> DeviceManager::getAllDevices()
 
 bool DeviceManager::connectToDevice (const juce::String& serialNumber)
 {
-    return connect (serialNumber, true);
+    const auto connected = connect (serialNumber, true);
+    tellListenersIfChanged();
+    return connected;
 }
 
 bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
@@ -247,12 +251,17 @@ bool DeviceManager::connect (const juce::String& serialNumber, bool takeOver)
     else
         openOverNetwork (serialNumber);
 
-    clearStateLoadDeviceIf (serialNumber);
     updateDiscoveryInterest();
     return true;
 }
 
 void DeviceManager::closeDevices()
+{
+    close();
+    tellListenersIfChanged();
+}
+
+void DeviceManager::close()
 {
     releaseClaim();
     waitingForUnit = false;
@@ -277,27 +286,20 @@ int DeviceManager::getConnectionType()
     return network().isNetworkConnected() ? 2 : 0;
 }
 
-void DeviceManager::setCurrentDevice (juce::String serialNumber)
-{
-    setCurrent (serialNumber);
-    listStale = true;
-    devicesChanged = true;
-}
-
 juce::String DeviceManager::getCurrentDevice()
 {
     const juce::ScopedLock sl (currentDeviceLock);
     return currentDevice;
 }
 
-bool DeviceManager::isCurentDeviceActive()
+bool DeviceManager::isCurrentDeviceMissing()
 {
     const auto current = getCurrentDevice();
     if (current.isEmpty())
-        return true;
+        return false;
 
-    const auto& info = devices[current.toStdString()];
-    return info.usb || info.network;
+    const auto info = getCurrentHardwareInfo();
+    return ! info.usb && ! info.network;
 }
 
 bool DeviceManager::isHidConnected()
@@ -308,41 +310,6 @@ bool DeviceManager::isHidConnected()
 bool DeviceManager::isNetworkConnected()
 {
     return network().isNetworkConnected();
-}
-
-juce::String DeviceManager::getServerIpAddress()
-{
-    return network().getServerIpAddress();
-}
-
-void DeviceManager::resetDevicesChangedFlag()
-{
-    devicesChanged = false;
-}
-
-bool DeviceManager::isDeviceChanged()
-{
-    return devicesChanged;
-}
-
-void DeviceManager::addStateLoadDevice (juce::String name, bool autoConnect)
-{
-    setCurrent (name);
-    wantsLink = autoConnect;
-    {
-        const juce::ScopedLock sl (stateLoadDeviceLock);
-        stateLoadDevice = name;
-    }
-
-    // Listed at once, as not reachable, until a refresh finds it.
-    usbDevices[name.toStdString()] = false;
-    {
-        const juce::ScopedLock sl (networkDevicesLock);
-        networkDevices[name.toStdString()] = NetworkDevice (name.toStdString(), "", DiscoveryStatus::notFound);
-    }
-
-    listStale = true;
-    devicesChanged = true;
 }
 
 void DeviceManager::startNetworkDiscovery()
@@ -373,9 +340,7 @@ bool DeviceManager::updateDeviceMap (const juce::StringArray& usbSerialNumbers, 
 bool DeviceManager::updateNetworkDevices()
 {
     std::map<std::string, NetworkDevice> fresh;
-    network().getNetworkDevices (fresh); // takes the discovery list's lock, never with ours held
-
-    const juce::ScopedLock sl (networkDevicesLock);
+    network().getNetworkDevices (fresh);
 
     // A unit that only moved to another address does not count as a change.
     auto changed = fresh.size() != networkDevices.size();
@@ -402,13 +367,7 @@ void DeviceManager::addNetworkAndHidDevices()
         if (! serial.empty())
             devices[serial].usb = attached;
 
-    std::map<std::string, NetworkDevice> discovered;
-    {
-        const juce::ScopedLock sl (networkDevicesLock);
-        discovered = networkDevices;
-    }
-
-    for (const auto& [serial, device] : discovered)
+    for (const auto& [serial, device] : networkDevices)
     {
         if (serial.empty())
             continue;
@@ -449,19 +408,6 @@ void DeviceManager::openOverNetwork (const juce::String& serialNumber)
     openedAtMs = clock.now();
 }
 
-void DeviceManager::clearStateLoadDevice()
-{
-    const juce::ScopedLock sl (stateLoadDeviceLock);
-    stateLoadDevice.clear();
-}
-
-void DeviceManager::clearStateLoadDeviceIf (const juce::String& serialNumber)
-{
-    const juce::ScopedLock sl (stateLoadDeviceLock);
-    if (stateLoadDevice.isNotEmpty() && stateLoadDevice == serialNumber)
-        stateLoadDevice.clear();
-}
-
 void DeviceManager::setCurrent (const juce::String& serialNumber)
 {
     if (serialNumber != claimedUnit)
@@ -496,7 +442,6 @@ bool DeviceManager::claim (const juce::String& serialNumber, bool takeOver)
     waitingForUnit = ! granted;
     updateUnitUse();
     listStale = true;
-    devicesChanged = true;
     return granted;
 }
 
@@ -507,7 +452,6 @@ void DeviceManager::releaseClaim()
 
     claims->release (std::exchange (claimedUnit, {}), *this);
     listStale = true;
-    devicesChanged = true;
 }
 
 void DeviceManager::unitTakenOver (const juce::String& serialNumber)
@@ -524,8 +468,7 @@ void DeviceManager::unitTakenOver (const juce::String& serialNumber)
     takenOver = true;
     waitingForUnit = true;
     followingUnit = false;
-    listStale = true;
-    devicesChanged = true;
+    listStale = true; // the window hears of it at the next refresh
 }
 
 void DeviceManager::unitFreed (const juce::String& serialNumber)
@@ -543,6 +486,16 @@ void DeviceManager::handleAsyncUpdate()
 bool DeviceManager::wasTakenOver()
 {
     return takenOver;
+}
+
+void DeviceManager::tellListenersIfChanged()
+{
+    Shown now { devices, getCurrentDevice(), getConnectionType(), takenOver };
+    if (now == shown)
+        return;
+
+    shown = std::move (now);
+    tellListeners();
 }
 
 bool DeviceManager::updateUnitUse()

@@ -9,8 +9,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-
 // The units one instance knows, under their serial numbers, with where each can be reached now;
 // the current unit and the connection to it over the right transport; hot-plugging; and the
 // reconnection of a unit that is waited for (named by a restored project, chosen by the user,
@@ -27,7 +25,8 @@
 // or another unit comes) or the user chooses it; the list tells why, and the claim is let go.
 //
 // Every operation runs on the message thread, except getCurrentDevice() and the two connection
-// queries, which hosts also reach from their own threads while saving a project.
+// queries, which hosts also reach from their own threads while saving a project. Listeners are
+// told of every change a window shows; nothing outside the manager resets its state.
 class DeviceManager : public IDeviceManager,
                       private UnitClaims::Holder,
                       private juce::AsyncUpdater
@@ -37,24 +36,21 @@ public:
     explicit DeviceManager (IRemoteControl& remoteControl, const LinkClock& clock = LinkClock::steady());
     ~DeviceManager() override;
 
+    // Reads the USB list and the discovered units, and acts on what changed; the processor calls
+    // it once a second.
+    void detectDevices();
+    void startNetworkDiscovery();
+
     void loadState (juce::String name, bool autoConnect) override;
-    void detectDevices() override;
     std::map<std::string, HardwareDeviceInfo> getAllDevices() override;
     bool connectToDevice (const juce::String& serialNumber) override;
     void closeDevices() override;
     int getConnectionType() override;
-    void setCurrentDevice (juce::String serialNumber) override;
     juce::String getCurrentDevice() override;
-    bool isCurentDeviceActive() override;
+    bool isCurrentDeviceMissing() override;
     bool isHidConnected() override;
     bool isNetworkConnected() override;
-    juce::String getServerIpAddress() override;
-    void resetDevicesChangedFlag() override;
-    bool isDeviceChanged() override;
-    void addStateLoadDevice (juce::String name, bool autoConnect) override;
-    void startNetworkDiscovery() override;
     HardwareDeviceInfo getCurrentHardwareInfo() override;
-    void clearStateLoadDevice() override;
     bool wasTakenOver() override;
 
 private:
@@ -88,6 +84,7 @@ private:
     // Connects the unit if this instance may drive it; with `takeOver` (the user's choice), also
     // when another instance of this program drives it.
     bool connect (const juce::String& serialNumber, bool takeOver);
+    void close(); // lets the unit and its link go
     bool claim (const juce::String& serialNumber, bool takeOver);
     void releaseClaim();
     bool updateUnitUse(); // who drives each listed unit; true when that changed
@@ -100,22 +97,30 @@ private:
     void openHidDevice (const juce::String& serialNumber); // the unit must be claimed
     void openOverNetwork (const juce::String& serialNumber);
 
-    void clearStateLoadDeviceIf (const juce::String& serialNumber);
     void setCurrent (const juce::String& serialNumber);
+
+    // What a window shows of this manager, as last told to the listeners.
+    struct Shown
+    {
+        std::map<std::string, HardwareDeviceInfo> devices;
+        juce::String current;
+        int connectionType = 0;
+        bool takenOver = false;
+        bool operator== (const Shown& o) const { return devices == o.devices && current == o.current && connectionType == o.connectionType && takenOver == o.takenOver; }
+    };
+
+    void tellListenersIfChanged();
 
     NetworkControl& network() { return *remoteControl.getNetworkControl(); }
 
     IRemoteControl& remoteControl;
     std::map<std::string, NetworkDevice> networkDevices;
-    juce::CriticalSection networkDevicesLock;
     std::map<std::string, bool> usbDevices;
     std::map<std::string, HardwareDeviceInfo> devices;
-    std::atomic<bool> devicesChanged { false }; // for the window: the list changed since it looked
-    bool listStale = false;                     // the list must be rebuilt at the next refresh
+    bool listStale = false; // the list must be rebuilt at the next refresh
+    Shown shown;
     juce::String currentDevice;
     juce::CriticalSection currentDeviceLock; // written on the message thread, read by hosts saving a project
-    juce::String stateLoadDevice;
-    juce::CriticalSection stateLoadDeviceLock;
 
     juce::SharedResourcePointer<UnitClaims> claims;
     juce::String claimedUnit;     // the unit this instance drives

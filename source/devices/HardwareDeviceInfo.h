@@ -21,4 +21,10 @@ struct HardwareDeviceInfo
     bool networkPending = false; // a pass is running and it has not answered yet
     UnitUse use = UnitUse::free;
     UsbOpenFailure openFailure = UsbOpenFailure::none; // why this instance could not open it over USB
+
+    bool operator== (const HardwareDeviceInfo& o) const
+    {
+        return ipAddress == o.ipAddress && usb == o.usb && network == o.network && networkPending == o.networkPending
+            && use == o.use && openFailure == o.openFailure;
+    }
 };

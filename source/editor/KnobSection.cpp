@@ -32,30 +32,30 @@ struct KnobLayout
 
 // The range and suffix apply until a knob is attached; the parameter then brings its own.
 const std::array<KnobLayout, KnobSection::knobCount> knobLayouts { {
-    { "lo", 20, 500, " Hz", Style::loFrequency, "LO", Palette::redAccent, { 130, 20, 100, 100 } },
-    { "mid", 500, 4000, " Hz", Style::midFrequency, "MID", Palette::greenAccent, { 230, 20, 100, 100 } },
-    { "hi", 4, 20, " kHz", Style::hiFrequency, "HI", Palette::lilacAccent, { 330, 20, 100, 100 } },
-    { "gain_lo", -10, 10, " dB", Style::loGain, "", Palette::neutral, { 130, 155, 100, 100 } },
-    { "gain_mid", -10, 10, " dB", Style::midGain, "", Palette::neutral, { 230, 155, 100, 100 } },
-    { "gain_hi", -10, 10, " dB", Style::hiGain, "", Palette::neutral, { 330, 155, 100, 100 } },
-    { "gain_input", -20, 20, " dB", Style::gain, "INPUT", Palette::neutral, { 30, 100, 100, 100 } },
-    { "gain_output", -20, 20, " dB", Style::gain, "OUTPUT", Palette::neutral, { 430, 100, 100, 100 } },
-    { "lo_cut", 20, 400, " Hz", Style::loCut, "LO CUT", Palette::neutral, { 155, 340, 100, 100 } },
-    { "hi_cut", 6, 20, " kHz", Style::hiCut, "HI CUT", Palette::neutral, { 315, 340, 100, 100 } },
+    { "lo", 20, 500, " Hz", Style::loFrequency, "LO", px3::palette::redAccent, { 130, 20, 100, 100 } },
+    { "mid", 500, 4000, " Hz", Style::midFrequency, "MID", px3::palette::greenAccent, { 230, 20, 100, 100 } },
+    { "hi", 4, 20, " kHz", Style::hiFrequency, "HI", px3::palette::lilacAccent, { 330, 20, 100, 100 } },
+    { "gain_lo", -10, 10, " dB", Style::loGain, "", px3::palette::neutral, { 130, 155, 100, 100 } },
+    { "gain_mid", -10, 10, " dB", Style::midGain, "", px3::palette::neutral, { 230, 155, 100, 100 } },
+    { "gain_hi", -10, 10, " dB", Style::hiGain, "", px3::palette::neutral, { 330, 155, 100, 100 } },
+    { "gain_input", -20, 20, " dB", Style::gain, "INPUT", px3::palette::neutral, { 30, 100, 100, 100 } },
+    { "gain_output", -20, 20, " dB", Style::gain, "OUTPUT", px3::palette::neutral, { 430, 100, 100, 100 } },
+    { "lo_cut", 20, 400, " Hz", Style::loCut, "LO CUT", px3::palette::neutral, { 155, 340, 100, 100 } },
+    { "hi_cut", 6, 20, " kHz", Style::hiCut, "HI CUT", px3::palette::neutral, { 315, 340, 100, 100 } },
 } };
 } // namespace
 
 KnobSection::KnobSection (juce::AudioProcessorValueTreeState& stateToUse)
     : state (stateToUse),
-      gainLookAndFeel (Palette::neutral, LedRingType::fromCentre),
-      hiCutLookAndFeel (Palette::neutral, LedRingType::fromEnd),
-      loCutLookAndFeel (Palette::neutral, LedRingType::fromStart),
-      hiFrequencyLookAndFeel (Palette::lilacAccent, LedRingType::none),
-      hiGainLookAndFeel (Palette::lilacAccent, LedRingType::fromCentre),
-      midFrequencyLookAndFeel (Palette::greenAccent, LedRingType::none),
-      midGainLookAndFeel (Palette::greenAccent, LedRingType::fromCentre),
-      loFrequencyLookAndFeel (Palette::redAccent, LedRingType::none),
-      loGainLookAndFeel (Palette::redAccent, LedRingType::fromCentre)
+      gainLookAndFeel (px3::palette::neutral, LedRingType::fromCentre),
+      hiCutLookAndFeel (px3::palette::neutral, LedRingType::fromEnd),
+      loCutLookAndFeel (px3::palette::neutral, LedRingType::fromStart),
+      hiFrequencyLookAndFeel (px3::palette::lilacAccent, LedRingType::none),
+      hiGainLookAndFeel (px3::palette::lilacAccent, LedRingType::fromCentre),
+      midFrequencyLookAndFeel (px3::palette::greenAccent, LedRingType::none),
+      midGainLookAndFeel (px3::palette::greenAccent, LedRingType::fromCentre),
+      loFrequencyLookAndFeel (px3::palette::redAccent, LedRingType::none),
+      loGainLookAndFeel (px3::palette::redAccent, LedRingType::fromCentre)
 {
     for (size_t i = 0; i < knobs.size(); ++i)
     {

@@ -42,7 +42,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
       rightPresetPanel (stateToUse, "right", generator),
       modeController (stateToUse),
       settingsTab (remote, remote.getControl(), pluginState, devices),
-      compareBar (pluginState.compare, remote)
+      compareBar (pluginState.getCompareSlots(), remote)
 {
     statusLabel.setText ("Info: ", juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, infoColour);
@@ -321,6 +321,4 @@ void AudioPluginAudioProcessorEditor::timerCallback()
         statusLabel.setText (disconnectedMessage(), juce::dontSendNotification);
         settingsTab.setEnabledUsbView (false);
     }
-
-    deviceSelector.update();
 }

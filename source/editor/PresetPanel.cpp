@@ -20,7 +20,7 @@ PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, juce::Strin
     for (auto* button : { &previousButton, &nextButton, &saveButton, &reloadButton })
         button->setHelpText (button->getTooltip());
 
-    presetList.canEditCurrent = [this] { return presetManager.presetExists (presetManager.currentPreset.toString()); };
+    presetList.canEditCurrent = [this] { return presetManager.presetExists (presetManager.getCurrentPreset()); };
     presetList.onRename = [this] { askToRename(); };
     presetList.onDelete = [this] { askToDelete(); };
 }
@@ -100,8 +100,8 @@ void PresetPanel::buttonClicked (juce::Button* button)
 
 void PresetPanel::step (Step direction)
 {
-    const auto names = presetManager.getAllPresets();
-    const auto current = names.indexOf (presetManager.currentPreset.toString());
+    const auto names = presetManager.getPresets();
+    const auto current = names.indexOf (presetManager.getCurrentPreset());
     const auto count = names.size();
 
     if (count == 0)
@@ -147,8 +147,8 @@ void PresetPanel::loadAndSend (const juce::String& name, int itemIdToSelect, boo
 
 void PresetPanel::savePreset (juce::ComboBox& otherList)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Enter the name of the preset.", presetManager.presetFolder,
-                                                       "*." + presetManager.extension);
+    fileChooser = std::make_unique<juce::FileChooser> ("Enter the name of the preset.", presetManager.getFolder(),
+                                                       "*." + PresetManager::extension);
 
     juce::Component::SafePointer<PresetPanel> safeThis (this);
     juce::Component::SafePointer<juce::ComboBox> safeOther (&otherList);
@@ -172,7 +172,7 @@ void PresetPanel::saveToChosenFile (const juce::File& chosenFile, juce::ComboBox
     {
         alerts.showWarning ("Preset Not Saved",
                             "The preset '" + name + "' could not be written to "
-                                + presetManager.presetFolder.getFullPathName()
+                                + presetManager.getFolder().getFullPathName()
                                 + ". Check that the folder can be written to and that the disk has free space.");
         return;
     }
@@ -194,7 +194,7 @@ void PresetPanel::refill (juce::ComboBox& list, const juce::String& nameToSelect
 
 void PresetPanel::askToRename()
 {
-    const auto name = presetManager.currentPreset.toString();
+    const auto name = presetManager.getCurrentPreset();
 
     // The box drops this callback if the panel goes first.
     alerts.askForText ("Rename Preset", "Enter a new name for the preset '" + name + "'.", name, "Rename",
@@ -206,7 +206,7 @@ void PresetPanel::askToRename()
 
 void PresetPanel::askToDelete()
 {
-    const auto name = presetManager.currentPreset.toString();
+    const auto name = presetManager.getCurrentPreset();
 
     alerts.show (juce::MessageBoxIconType::WarningIcon, "Delete Preset",
                  "Delete the preset '" + name + "'? This cannot be undone.", { "Delete", "Cancel" },
@@ -233,8 +233,8 @@ void PresetPanel::finish (const juce::Result& result, const juce::String& failur
 
 void PresetPanel::followRename (const juce::String& oldName, const juce::String& newName)
 {
-    if (presetManager.currentPreset.toString() == oldName)
-        presetManager.currentPreset = newName;
+    if (presetManager.getCurrentPreset() == oldName)
+        presetManager.setCurrentPreset (newName);
 
     const auto shown = presetList.getText();
     refill (presetList, shown == oldName ? newName : shown);

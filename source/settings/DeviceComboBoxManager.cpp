@@ -33,14 +33,18 @@ DeviceComboBoxManager::DeviceComboBoxManager (IDeviceManager& devices, PluginSta
     addAndMakeVisible (connectionTypeLabel);
     connectionTypeLabel.setVisible (false);
 
-    stateLoadLabel.setColour (juce::Label::textColourId, juce::Colours::red);
-    addChildComponent (stateLoadLabel);
+    unavailableLabel.setColour (juce::Label::textColourId, juce::Colours::red);
+    addChildComponent (unavailableLabel);
 
     update();
+    deviceManager.addListener (*this);
+    pluginState.getGlobalSettings().addListener (*this);
 }
 
 DeviceComboBoxManager::~DeviceComboBoxManager()
 {
+    pluginState.getGlobalSettings().removeListener (*this);
+    deviceManager.removeListener (*this);
     deviceCombo.setLookAndFeel (nullptr);
     connectButton.setLookAndFeel (nullptr);
 }
@@ -50,7 +54,7 @@ void DeviceComboBoxManager::resized()
     deviceCombo.setBounds (0, 0, 200, 25);
     connectButton.setBounds (deviceCombo.getRight(), 0, 25, 25);
     connectionTypeLabel.setBounds (connectButton.getRight() + 380, 0, 40, 25);
-    stateLoadLabel.setBounds (connectButton.getRight() + 10, 0, 200, 25);
+    unavailableLabel.setBounds (connectButton.getRight() + 10, 0, 200, 25);
 }
 
 void DeviceComboBoxManager::setConnectionTypeLabelText()
@@ -73,14 +77,14 @@ void DeviceComboBoxManager::update()
     setConnectionTypeLabelText();
     connectionTypeLabel.setVisible (linked);
 
-    const auto& settings = pluginState.globalSettings;
+    auto& settings = pluginState.getGlobalSettings();
     std::vector<Item> items;
 
     for (const auto& [key, device] : deviceManager.getAllDevices())
         items.push_back ({ settings.getAlternativeDeviceName (juce::String (key)), device.usb || device.network,
                            device.use != UnitUse::free });
 
-    // The list is asked for every second; the items are only rebuilt when they changed.
+    // Not every change touches the list: the items are only rebuilt when they changed.
     if (items != shownItems)
     {
         deviceCombo.clear (juce::dontSendNotification);
@@ -115,19 +119,17 @@ void DeviceComboBoxManager::update()
         deviceCombo.setSelectedId (0, juce::dontSendNotification); // no current unit: nothing chosen
     }
 
-    const auto active = deviceManager.isCurentDeviceActive();
+    const auto missing = deviceManager.isCurrentDeviceMissing();
     const auto inUse = info.use != UnitUse::free && ! linked;
-    deviceCombo.setColour (juce::ComboBox::textColourId, active ? itemColour : getDimmedColour());
-    stateLoadLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
-    stateLoadLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
-    stateLoadLabel.setVisible (! active || inUse);
-
-    deviceManager.resetDevicesChangedFlag();
+    deviceCombo.setColour (juce::ComboBox::textColourId, missing ? getDimmedColour() : itemColour);
+    unavailableLabel.setText (inUse ? "Hardware In Use" : "Hardware Not Found", juce::dontSendNotification);
+    unavailableLabel.setColour (juce::Label::textColourId, inUse ? inUseColour : juce::Colours::red);
+    unavailableLabel.setVisible (missing || inUse);
 }
 
 void DeviceComboBoxManager::connectToChosenDevice()
 {
-    const auto serialNumber = pluginState.globalSettings.getSerialNumber (deviceCombo.getText());
+    const auto serialNumber = pluginState.getGlobalSettings().getSerialNumber (deviceCombo.getText());
     if (deviceManager.connectToDevice (serialNumber))
         return;
 

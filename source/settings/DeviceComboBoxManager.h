@@ -15,14 +15,16 @@
 // one that another program drives is refused with a message.
 class DeviceComboBoxManager : public juce::Component,
                               public juce::Button::Listener,
-                              public juce::ComboBox::Listener
+                              public juce::ComboBox::Listener,
+                              private IDeviceManager::Listener,
+                              private GlobalSettings::Listener
 {
 public:
     DeviceComboBoxManager (IDeviceManager& deviceManager, PluginState& pluginState);
     ~DeviceComboBoxManager() override;
 
-    // Refreshes the selector from the device manager; the window calls it once a second. Only
-    // what changed is touched, so an idle window does not repaint.
+    // Refreshes the selector from the device manager; it runs whenever the device manager or the
+    // units' custom names change. Only what changed is touched, so an idle window does not repaint.
     void update();
 
     void setConnectionTypeLabelText();
@@ -34,7 +36,7 @@ public:
     juce::ComboBox& getDeviceCombo() { return deviceCombo; }
     juce::Button& getConnectButton() { return connectButton; }
     juce::Label& getConnectionTypeLabel() { return connectionTypeLabel; }
-    juce::Label& getStateLoadLabel() { return stateLoadLabel; }
+    juce::Label& getUnavailableLabel() { return unavailableLabel; }
     juce::Colour getDimmedColour() const { return itemColour.darker (dimAmount); }
 
 private:
@@ -47,12 +49,14 @@ private:
     };
 
     void connectToChosenDevice();
+    void devicesChanged() override { update(); }
+    void unitNamesChanged() override { update(); }
 
     AccessibleComboBox deviceCombo { "device" };
     juce::DrawableButton connectButton { "connectButton", juce::DrawableButton::ImageOnButtonBackground };
     ConnectButtonLookAndFeel connectButtonLookAndFeel;
     juce::Label connectionTypeLabel { "connectionType", "USB" };
-    juce::Label stateLoadLabel { "stateLoadLabel", "Hardware Not Found" };
+    juce::Label unavailableLabel { "unavailableLabel", "Hardware Not Found" }; // or "Hardware In Use"
     float dimAmount = 0.6f;
     juce::Colour itemColour = juce::Colours::white;
     const juce::Colour inUseColour = juce::Colours::orange;

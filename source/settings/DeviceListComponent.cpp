@@ -42,8 +42,9 @@ DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManage
     discoverButton.setHelpText (discoverButton.getTooltip());
 
     updateDeviceList();
-    showNetworking (pluginState.globalSettings.settings.getProperty (
-        juce::Identifier (pluginState.globalSettings.enableNetworkDiscoveryKey)));
+    deviceManager.addListener (*this);
+    pluginState.getGlobalSettings().addListener (*this);
+    showNetworking (pluginState.getGlobalSettings().isNetworkDiscoveryEnabled());
     startTimer (1000);
 
     addAndMakeVisible (progressBar);
@@ -64,6 +65,8 @@ DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManage
 
 DeviceListComponent::~DeviceListComponent()
 {
+    pluginState.getGlobalSettings().removeListener (*this);
+    deviceManager.removeListener (*this);
     stopTimer();
     discoverButton.setLookAndFeel (nullptr);
     progressBar.setLookAndFeel (nullptr);
@@ -82,7 +85,7 @@ void DeviceListComponent::updateDeviceList()
         DeviceItem item;
         item.deviceId = juce::String (key);
 
-        const auto alternative = pluginState.globalSettings.getAlternativeDeviceName (item.deviceId);
+        const auto alternative = pluginState.getGlobalSettings().getAlternativeDeviceName (item.deviceId);
         item.customName = alternative.equalsIgnoreCase (item.deviceId) ? juce::String() : alternative;
 
         item.usb = info.usb;
@@ -98,7 +101,7 @@ void DeviceListComponent::updateDeviceList()
         updated.add (item);
     }
 
-    // Rebuilt every second: only a real change is repainted.
+    // Not every change touches the rows: only a real change is repainted.
     if (updated == devices)
         return;
 
@@ -230,8 +233,6 @@ void DeviceListComponent::resized()
 
 void DeviceListComponent::timerCallback()
 {
-    updateDeviceList();
-
     const auto running = networkControl.isDiscoveryRunning();
 
     if (running)

@@ -10,11 +10,14 @@
 
 // The "Hardware Devices" table of the settings page: every unit the device manager knows, with
 // its custom name and whether it is present on USB and on the network, plus the "Discover"
-// button and the discovery progress. Refreshes itself once a second.
+// button and the discovery progress. The rows follow the device manager and the custom names as
+// they change; the discovery progress is looked at once a second.
 class DeviceListComponent : public juce::Component,
                             public juce::TableListBoxModel,
                             public juce::Timer,
-                            public juce::Button::Listener
+                            public juce::Button::Listener,
+                            private IDeviceManager::Listener,
+                            private GlobalSettings::Listener
 {
 public:
     struct DeviceItem
@@ -62,6 +65,9 @@ public:
     enum ColumnIds { deviceIdColumn = 1, nameColumn = 2, ipAddressColumn = 3, usbColumn = 4, netColumn = 5 };
 
 private:
+    void devicesChanged() override { updateDeviceList(); }
+    void unitNamesChanged() override { updateDeviceList(); }
+
     NetworkControl& networkControl;
     IDeviceManager& deviceManager;
     PluginState& pluginState;

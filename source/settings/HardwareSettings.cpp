@@ -2,13 +2,6 @@
 
 #include "editor/EmbeddedDrawables.h"
 
-namespace
-{
-const juce::Identifier deviceType ("device");
-const juce::Identifier serialNumberProperty ("serialNumber");
-const juce::Identifier deviceNameProperty ("deviceName");
-} // namespace
-
 HardwareSettings::HardwareSettings (IRemoteControl& remote, CommandProcessor& processor, PluginState& state,
                                     IDeviceManager& devices)
     : remoteControl (remote), commandProcessor (processor), pluginState (state), deviceManager (devices)
@@ -148,59 +141,17 @@ void HardwareSettings::buttonClicked (juce::Button* button)
 
 void HardwareSettings::applyCustomName()
 {
-    auto& globalSettings = pluginState.globalSettings;
-    auto& settings = globalSettings.settings;
-    const juce::Identifier namesType (globalSettings.alternativeDeviceNamesKey);
-
+    auto& settings = pluginState.getGlobalSettings();
     const auto name = customNameEditor.getText();
-    const auto serialNumber = deviceManager.getCurrentDevice();
-    auto names = settings.getChildWithName (namesType);
 
-    if (name.isEmpty())
+    if (! settings.nameUnit (deviceManager.getCurrentDevice(), name))
     {
-        for (const auto& device : names)
-        {
-            if (device.getProperty (serialNumberProperty).toString() == serialNumber)
-            {
-                names.removeChild (device, nullptr);
-                break;
-            }
-        }
-    }
-    else
-    {
-        for (const auto& device : names)
-        {
-            if (device.getProperty (deviceNameProperty).toString() == name)
-            {
-                alerts.showWarning ("Custom Name Error", "Devices should have unique custom names - '" + name
-                                                             + "' name already exists. Please choose a different name.");
-                return;
-            }
-        }
-
-        if (! names.isValid())
-        {
-            names = juce::ValueTree (namesType);
-            settings.appendChild (names, nullptr);
-        }
-
-        auto entry = names.getChildWithProperty (serialNumberProperty, serialNumber);
-
-        if (entry.isValid())
-        {
-            entry.setProperty (deviceNameProperty, name, nullptr);
-        }
-        else
-        {
-            juce::ValueTree device (deviceType);
-            device.setProperty (serialNumberProperty, serialNumber, nullptr);
-            device.setProperty (deviceNameProperty, name, nullptr);
-            names.appendChild (device, nullptr);
-        }
+        alerts.showWarning ("Custom Name Error", "Devices should have unique custom names - '" + name
+                                                     + "' name already exists. Please choose a different name.");
+        return;
     }
 
-    if (! globalSettings.saveToFile (globalSettings.fileName))
+    if (! settings.save())
         alerts.showWarning ("Settings Not Saved", "The settings file could not be written to "
-                                                      + globalSettings.directory.getFullPathName() + ".");
+                                                      + settings.getDirectory().getFullPathName() + ".");
 }

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-namespace va
+namespace px3
 {
 bool NetworkLogic::validateIpAddress (const juce::String& text)
 {
@@ -33,4 +33,4 @@ juce::String NetworkLogic::macAddressInPairs (const juce::String& text)
 
     return pairs.joinIntoString (":");
 }
-} // namespace va
+} // namespace px3

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace va
+namespace px3
 {
 // The checks applied to the network settings a user types for a unit.
 struct NetworkLogic
@@ -18,4 +18,4 @@ struct NetworkLogic
     // pairs that validateMacAddress asks for ("00:1c:c0:5a:0b:ff"); any other text unchanged.
     static juce::String macAddressInPairs (const juce::String& text);
 };
-} // namespace va
+} // namespace px3

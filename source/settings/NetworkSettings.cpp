@@ -120,7 +120,7 @@ void NetworkSettings::readHardwareParameters()
 
     // Shown as the pairs Apply checks for, so the unit's own address can be sent back unchanged.
     ipAddress = unit.ipAddress;
-    macAddress = automaticMac ? unit.macAddress : va::NetworkLogic::macAddressInPairs (unit.macAddress);
+    macAddress = automaticMac ? unit.macAddress : px3::NetworkLogic::macAddressInPairs (unit.macAddress);
     subnetMask = unit.subnetMask;
     gateway = unit.gateway;
 
@@ -200,7 +200,7 @@ void NetworkSettings::apply()
 
         for (const auto& check : checks)
         {
-            if (! va::NetworkLogic::validateIpAddress (check.value))
+            if (! px3::NetworkLogic::validateIpAddress (check.value))
             {
                 alerts.showWarning (check.title, check.message);
                 return;
@@ -210,7 +210,7 @@ void NetworkSettings::apply()
 
     macAddress = macEditor.getText().trim();
 
-    if (macAddress != automatic && ! va::NetworkLogic::validateMacAddress (macAddress))
+    if (macAddress != automatic && ! px3::NetworkLogic::validateMacAddress (macAddress))
     {
         alerts.showWarning ("Invalid MAC Address", "Please enter a valid MAC address in the format AA:BB:CC:DD:EE:FF");
         return;

@@ -38,8 +38,7 @@ SettingsTab::SettingsTab (IRemoteControl& remoteControl, CommandProcessor& comma
 
 bool SettingsTab::isNetworkSwitchOn() const
 {
-    const auto& settings = pluginState.globalSettings;
-    return settings.settings.getProperty (juce::Identifier (settings.enableNetworkDiscoveryKey));
+    return pluginState.getGlobalSettings().isNetworkDiscoveryEnabled();
 }
 
 void SettingsTab::resized()
@@ -83,13 +82,13 @@ void SettingsTab::networkSwitchAnswered (int result)
     if (networkControl != nullptr)
         networkControl->enableDiscovery (state);
 
-    auto& settings = pluginState.globalSettings;
-    settings.settings.setProperty (juce::Identifier (settings.enableNetworkDiscoveryKey), state, nullptr);
+    auto& settings = pluginState.getGlobalSettings();
+    settings.setNetworkDiscoveryEnabled (state);
 
-    if (! settings.saveToFile (settings.fileName))
+    if (! settings.save())
         alerts.showWarning ("Settings Not Saved", "The network setting applies to this session, but the settings file "
                                                   "could not be written to "
-                                                      + settings.directory.getFullPathName() + ".");
+                                                      + settings.getDirectory().getFullPathName() + ".");
 
     deviceList.showNetworking (state);
 }

@@ -4,6 +4,13 @@
 #include "SafeXml.h"
 #include "platform/Folders.h"
 
+namespace
+{
+const juce::Identifier deviceType ("device");
+const juce::Identifier serialNumberProperty ("serialNumber");
+const juce::Identifier deviceNameProperty ("deviceName");
+} // namespace
+
 GlobalSettings::GlobalSettings()
     : settings ("globalSettings"),
       fileName ("settings.xml"),
@@ -22,6 +29,16 @@ GlobalSettings::GlobalSettings()
         if (loaded.isValid())
             settings = loaded;
     }
+}
+
+bool GlobalSettings::isNetworkDiscoveryEnabled() const
+{
+    return settings.getProperty (juce::Identifier (enableNetworkDiscoveryKey));
+}
+
+void GlobalSettings::setNetworkDiscoveryEnabled (bool enabled)
+{
+    settings.setProperty (juce::Identifier (enableNetworkDiscoveryKey), enabled, nullptr);
 }
 
 juce::String GlobalSettings::lookUp (const juce::String& key, const juce::String& value, const juce::String& resultKey) const
@@ -45,11 +62,58 @@ juce::String GlobalSettings::getAlternativeDeviceName (const juce::String& seria
     return lookUp ("serialNumber", serialNumber, "deviceName");
 }
 
-bool GlobalSettings::saveToFile (const juce::String& name)
+bool GlobalSettings::nameUnit (const juce::String& serialNumber, const juce::String& name)
+{
+    const juce::Identifier namesType (alternativeDeviceNamesKey);
+    auto names = settings.getChildWithName (namesType);
+
+    if (name.isEmpty())
+    {
+        for (const auto& device : names)
+        {
+            if (device.getProperty (serialNumberProperty).toString() == serialNumber)
+            {
+                names.removeChild (device, nullptr);
+                break;
+            }
+        }
+    }
+    else
+    {
+        for (const auto& device : names)
+            if (device.getProperty (deviceNameProperty).toString() == name)
+                return false;
+
+        if (! names.isValid())
+        {
+            names = juce::ValueTree (namesType);
+            settings.appendChild (names, nullptr);
+        }
+
+        auto entry = names.getChildWithProperty (serialNumberProperty, serialNumber);
+
+        if (entry.isValid())
+        {
+            entry.setProperty (deviceNameProperty, name, nullptr);
+        }
+        else
+        {
+            juce::ValueTree device (deviceType);
+            device.setProperty (serialNumberProperty, serialNumber, nullptr);
+            device.setProperty (deviceNameProperty, name, nullptr);
+            names.appendChild (device, nullptr);
+        }
+    }
+
+    listeners.call ([] (Listener& l) { l.unitNamesChanged(); });
+    return true;
+}
+
+bool GlobalSettings::save()
 {
     if (! settings.isValid())
         return false;
 
     const auto xml = settings.createXml();
-    return xml != nullptr && px3::replaceFileAtomically (directory.getChildFile (name), xml->toString());
+    return xml != nullptr && px3::replaceFileAtomically (directory.getChildFile (fileName), xml->toString());
 }

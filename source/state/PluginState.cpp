@@ -99,9 +99,8 @@ PluginState::DeviceToRestore PluginState::restoreParameters (const void* data, i
     }
 
     const auto device = state.copyState().getChildWithName (deviceType);
-    autoConnect = device.getProperty (autoConnectProperty).toString() == "on";
-
-    return { deviceNameFromStoredText (device.getProperty (deviceNameProperty).toString()), autoConnect };
+    return { deviceNameFromStoredText (device.getProperty (deviceNameProperty).toString()),
+             device.getProperty (autoConnectProperty).toString() == "on" };
 }
 
 juce::String PluginState::deviceNameFromStoredText (const juce::String& storedText)

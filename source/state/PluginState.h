@@ -33,16 +33,18 @@ public:
     // "Serial" stays as it is; "<model> <serial>" gives the serial in upper case; anything else nothing.
     static juce::String deviceNameFromStoredText (const juce::String& storedText);
 
-    juce::AudioProcessorValueTreeState& state;
-    IDeviceManager& deviceManager;
-    bool autoConnect = false;
-    GlobalSettings globalSettings;
-    CompareSlots compare { state };
+    GlobalSettings& getGlobalSettings() { return globalSettings; }
+    CompareSlots& getCompareSlots() { return compare; }
 
     static inline const juce::Identifier deviceType { "DEVICE" };
     static inline const juce::Identifier deviceNameProperty { "device_name" };
     static inline const juce::Identifier autoConnectProperty { "auto_connect" };
 
 private:
+    juce::AudioProcessorValueTreeState& state;
+    IDeviceManager& deviceManager;
+    GlobalSettings globalSettings;
+    CompareSlots compare { state };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginState)
 };

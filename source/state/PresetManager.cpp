@@ -56,11 +56,6 @@ juce::StringArray PresetManager::getPresets() const
     return names;
 }
 
-juce::StringArray PresetManager::getAllPresets() const
-{
-    return getPresets();
-}
-
 void PresetManager::loadPreset (juce::String presetName, juce::String channel)
 {
     if (presetName.isEmpty())
@@ -177,7 +172,7 @@ juce::Result PresetManager::renamePreset (const juce::String& oldName, const juc
         return juce::Result::fail ("The preset '" + oldName + "' could not be renamed in "
                                    + presetFolder.getFullPathName() + ". Check that the folder can be written to.");
 
-    if (currentPreset.toString() == oldName)
+    if (currentPreset == oldName)
         currentPreset = newName;
 
     return juce::Result::ok();
@@ -192,8 +187,8 @@ juce::Result PresetManager::deletePreset (const juce::String& name)
         return juce::Result::fail ("The preset '" + name + "' could not be deleted from "
                                    + presetFolder.getFullPathName() + ". Check that the folder can be written to.");
 
-    if (currentPreset.toString() == name)
-        currentPreset = juce::String();
+    if (currentPreset == name)
+        currentPreset.clear();
 
     return juce::Result::ok();
 }

@@ -15,7 +15,6 @@ public:
 
     // Names (without extension) of the presets directly in the preset folder, as the file system lists them.
     juce::StringArray getPresets() const;
-    juce::StringArray getAllPresets() const;
 
     // Loads a preset into "left" or "right"; a missing or unreadable preset changes nothing.
     void loadPreset (juce::String presetName, juce::String channel);
@@ -44,15 +43,23 @@ public:
     // (platform/Folders.h).
     static juce::File defaultPresetFolder();
 
-    juce::File presetFolder;
-    juce::String extension { "preset" };
-    juce::Value currentPreset;
-    juce::AudioProcessorValueTreeState& state;
-    juce::String version { "1" };
-    std::unordered_map<juce::String, juce::String> presetValues;
+    const juce::File& getFolder() const { return presetFolder; }
+
+    // The preset last loaded, saved or renamed to; empty when there is none.
+    juce::String getCurrentPreset() const { return currentPreset; }
+    void setCurrentPreset (const juce::String& name) { currentPreset = name; }
+
+    static inline const juce::String extension { "preset" };
 
 private:
     juce::File fileOf (const juce::String& name) const;
+
+    static inline const juce::String version { "1" };
+
+    juce::File presetFolder;
+    juce::String currentPreset;
+    juce::AudioProcessorValueTreeState& state;
+    std::unordered_map<juce::String, juce::String> presetValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

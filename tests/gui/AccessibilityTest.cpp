@@ -45,7 +45,7 @@ struct Page
 
 void connectUsbWithNetwork (WindowFixture& w)
 {
-    w.pluginState.globalSettings.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
+    w.pluginState.getGlobalSettings().setNetworkDiscoveryEnabled (true);
     w.devices.devices["PX3A1001"] = { "", true, false, false };
     w.devices.current = "PX3A1001";
     w.devices.hid = true;

@@ -62,7 +62,12 @@ TEST (HoverTooltips, ExistOnlyWhileThePointerIsOverTheWindow)
     })) << "no tooltips over the window";
 
     movePointerTo (area.getX() + 220, area.getCentreY()); // on to the second control: still inside
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_TRUE (px3test::waitUntil ([&] {
+        bool over = false;
+        px3test::runOnMessageThread ([&] { over = window->second.isMouseOver(); });
+        return over;
+    })) << "the move never reached the second control";
+    px3test::drainMessageThread(); // whatever the exit from the first control set off has run
     EXPECT_TRUE (active()) << "moving between controls dropped the tooltips";
 
     movePointerTo (outside.x, outside.y);

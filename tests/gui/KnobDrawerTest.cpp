@@ -50,7 +50,7 @@ struct KnobPicture
     }
 
     bool ringAt (float angle) const { return rendering::near (at (angle), knobColour, 40); }
-    bool trackAt (float angle) const { return rendering::near (at (angle), Palette::surface, 12); }
+    bool trackAt (float angle) const { return rendering::near (at (angle), px3::palette::surface, 12); }
 };
 } // namespace
 
@@ -113,22 +113,22 @@ TEST (KnobDrawer, DisabledKnobDimsTrackPointerAndRingButNotTheBody)
     px3test::runOnMessageThread ([] {
         const KnobPicture disabled (LedRingType::fromStart, 0.5f, false); // pointer at twelve o'clock
         const auto track = disabled.at (2.6f * pi);
-        EXPECT_TRUE (rendering::near (track, Palette::surface.withAlpha ((juce::uint8) 0x80), 4)) << track.toString();
+        EXPECT_TRUE (rendering::near (track, px3::palette::surface.withAlpha ((juce::uint8) 0x80), 4)) << track.toString();
 
         const auto body = disabled.image.getPixelAt (50, 55); // below the centre: body only
-        EXPECT_TRUE (rendering::near (body, Palette::surface, 2)) << body.toString();
+        EXPECT_TRUE (rendering::near (body, px3::palette::surface, 2)) << body.toString();
 
         const auto halfKnob = knobColour.withAlpha ((juce::uint8) 0x80);
 
         const auto ring = disabled.at (1.6f * pi); // over the dimmed track
-        const auto expectedRing = Palette::surface.withAlpha ((juce::uint8) 0x80).overlaidWith (halfKnob);
+        const auto expectedRing = px3::palette::surface.withAlpha ((juce::uint8) 0x80).overlaidWith (halfKnob);
         EXPECT_TRUE (rendering::near (ring, expectedRing, 8)) << ring.toString();
 
         const auto pointer = disabled.image.getPixelAt (50, 21); // radius 19.5 straight up, over the body
-        EXPECT_TRUE (rendering::near (pointer, Palette::surface.overlaidWith (halfKnob), 8)) << pointer.toString();
+        EXPECT_TRUE (rendering::near (pointer, px3::palette::surface.overlaidWith (halfKnob), 8)) << pointer.toString();
 
         const KnobPicture enabled (LedRingType::fromStart, 0.5f);
-        EXPECT_TRUE (rendering::near (enabled.at (2.6f * pi), Palette::surface, 4));
+        EXPECT_TRUE (rendering::near (enabled.at (2.6f * pi), px3::palette::surface, 4));
         EXPECT_TRUE (rendering::near (enabled.image.getPixelAt (50, 21), knobColour, 40));
     });
 }

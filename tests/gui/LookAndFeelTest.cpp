@@ -65,21 +65,21 @@ TEST (ButtonLookAndFeels, SwitchedOnButtonHasATwoUnitWhiteFrameOthersAThinBlackO
 
         const auto off = drawButton (lookAndFeel, button);
         EXPECT_TRUE (near (off.getPixelAt (middle, 0), juce::Colours::black));
-        EXPECT_TRUE (near (off.getPixelAt (middle, 1), Palette::surface));
-        EXPECT_TRUE (near (off.getPixelAt (middle, buttonHeight / 2), Palette::surface));
+        EXPECT_TRUE (near (off.getPixelAt (middle, 1), px3::palette::surface));
+        EXPECT_TRUE (near (off.getPixelAt (middle, buttonHeight / 2), px3::palette::surface));
 
         button.setToggleState (true, juce::dontSendNotification);
         const auto on = drawButton (lookAndFeel, button);
         EXPECT_TRUE (near (on.getPixelAt (middle, 0), juce::Colours::white));
-        EXPECT_TRUE (near (on.getPixelAt (middle, 1), juce::Colours::white.interpolatedWith (Palette::surface, 0.5f), 10));
-        EXPECT_TRUE (near (on.getPixelAt (middle, 2), Palette::surface));
+        EXPECT_TRUE (near (on.getPixelAt (middle, 1), juce::Colours::white.interpolatedWith (px3::palette::surface, 0.5f), 10));
+        EXPECT_TRUE (near (on.getPixelAt (middle, 2), px3::palette::surface));
         EXPECT_TRUE (near (on.getPixelAt (0, buttonHeight / 2), juce::Colours::white));
 
         // The connect button keeps its thin black frame when switched on.
         ConnectButtonLookAndFeel connectLookAndFeel;
         const auto connect = drawButton (connectLookAndFeel, button);
         EXPECT_TRUE (near (connect.getPixelAt (middle, 0), juce::Colours::black));
-        EXPECT_TRUE (near (connect.getPixelAt (middle, 1), Palette::surface));
+        EXPECT_TRUE (near (connect.getPixelAt (middle, 1), px3::palette::surface));
     });
 }
 
@@ -91,19 +91,19 @@ TEST (ButtonLookAndFeels, SurfaceFollowsMouseAndEnablement)
         const juce::Point<int> centre (buttonWidth / 2, buttonHeight / 2);
 
         EXPECT_TRUE (near (drawButton (lookAndFeel, button, false, true).getPixelAt (centre.x, centre.y),
-                           Palette::surface.contrasting (0.2f), 2));
+                           px3::palette::surface.contrasting (0.2f), 2));
         EXPECT_TRUE (near (drawButton (lookAndFeel, button, true, false).getPixelAt (centre.x, centre.y),
-                           Palette::surface.contrasting (0.05f), 2));
+                           px3::palette::surface.contrasting (0.05f), 2));
 
         // Disabled through its parent: surface and frame at half alpha.
         juce::Component parent;
         parent.addAndMakeVisible (button);
         parent.setEnabled (false);
         const auto disabled = drawButton (lookAndFeel, button);
-        EXPECT_TRUE (near (disabled.getPixelAt (centre.x, centre.y), Palette::surface.withAlpha ((juce::uint8) 0x80), 2));
+        EXPECT_TRUE (near (disabled.getPixelAt (centre.x, centre.y), px3::palette::surface.withAlpha ((juce::uint8) 0x80), 2));
         const auto frame = disabled.getPixelAt (centre.x, 0); // half-alpha black over the half-alpha surface edge
         EXPECT_LT (frame.getAlpha(), 0xD0) << frame.toString();
-        EXPECT_LT (frame.getBrightness(), Palette::surface.getBrightness() * 0.5f) << frame.toString();
+        EXPECT_LT (frame.getBrightness(), px3::palette::surface.getBrightness() * 0.5f) << frame.toString();
     });
 }
 
@@ -158,11 +158,11 @@ TEST (ComboBoxLookAndFeel, FrameCornersFollowThePropertiesOverAFullyRoundedBody)
         EXPECT_TRUE (isTransparent (leftRounded.getPixelAt (0, 24)));
         EXPECT_TRUE (near (leftRounded.getPixelAt (199, 0), juce::Colours::black, 30));
         EXPECT_TRUE (near (leftRounded.getPixelAt (199, 24), juce::Colours::black, 30));
-        EXPECT_TRUE (near (leftRounded.getPixelAt (100, 12), Palette::surface));
+        EXPECT_TRUE (near (leftRounded.getPixelAt (100, 12), px3::palette::surface));
 
         // The arrow: a stroke in the arrow colour through (width - 20, height / 2 + 3).
         const auto arrow = leftRounded.getPixelAt (180, 14);
-        EXPECT_GT (arrow.getBrightness(), Palette::surface.getBrightness() + 0.3f) << arrow.toString();
+        EXPECT_GT (arrow.getBrightness(), px3::palette::surface.getBrightness() + 0.3f) << arrow.toString();
     });
 }
 
@@ -220,10 +220,10 @@ TEST (TabLookAndFeel, EveryTabIs150WideAndBackTabsAreDimmedToHalf)
         TabLookAndFeel lookAndFeel;
         juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
         tabs.setLookAndFeel (&lookAndFeel);
-        tabs.setColour (juce::TabbedComponent::outlineColourId, Palette::surface);
+        tabs.setColour (juce::TabbedComponent::outlineColourId, px3::palette::surface);
 
         for (auto* name : { "VizizeruZI", "Settings", "A much longer title than fits" })
-            tabs.addTab (name, Palette::windowBackground, new juce::Component(), true);
+            tabs.addTab (name, px3::palette::windowBackground, new juce::Component(), true);
 
         tabs.setBounds (0, 0, 1110, 400);
         auto& bar = tabs.getTabbedButtonBar();

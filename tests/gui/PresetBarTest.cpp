@@ -19,7 +19,7 @@ struct Presets
     Presets()
     {
         px3test::runOnMessageThread ([this] {
-            folder = w.editor->getPresetPanel (true).getPresetManager().presetFolder;
+            folder = w.editor->getPresetPanel (true).getPresetManager().getFolder();
             for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
                 f.deleteRecursively();
 
@@ -37,7 +37,7 @@ struct Presets
     }
 
     PresetPanel& bar (bool left) { return w.editor->getPresetPanel (left); }
-    juce::StringArray names() { return bar (true).getPresetManager().getAllPresets(); }
+    juce::StringArray names() { return bar (true).getPresetManager().getPresets(); }
     float gainOfPreset (const juce::String& name)
     {
         const std::map<juce::String, float> gains { { "Alpha", 1.5f }, { "Beta", 3.0f }, { "Gamma", -4.5f } };
@@ -141,7 +141,7 @@ TEST (PresetBar, StepsWrapAroundInTheListOrderAndSendTheState)
             px3test::runOnMessageThread ([&] {
                 auto& bar = p.bar (left);
                 const auto names = p.names();
-                bar.getPresetManager().currentPreset = s.start >= 0 ? names[s.start] : juce::String ("Missing");
+                bar.getPresetManager().setCurrentPreset (s.start >= 0 ? names[s.start] : juce::String ("Missing"));
                 w.parameters.set ("gain_lo_" + channel, 9.0f);
                 otherGain = w.parameters.get ("gain_lo_" + other);
                 w.remote.clearRecords();
@@ -159,7 +159,7 @@ TEST (PresetBar, StepsWrapAroundInTheListOrderAndSendTheState)
                 {
                     EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_" + channel), p.gainOfPreset (names[s.expected]));
                     EXPECT_EQ (bar.getPresetList().getText(), names[s.expected]);
-                    EXPECT_EQ (bar.getPresetManager().currentPreset.toString(), names[s.expected]);
+                    EXPECT_EQ (bar.getPresetManager().getCurrentPreset(), names[s.expected]);
                 }
                 else
                 {
@@ -190,7 +190,7 @@ TEST (PresetBar, ChoosingInTheListLoadsIntoThatBarsChannelOnly)
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_right"), 3.0f);
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 6.0f);
         EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1);
-        EXPECT_EQ (p.bar (false).getPresetManager().currentPreset.toString(), "Beta");
+        EXPECT_EQ (p.bar (false).getPresetManager().getCurrentPreset(), "Beta");
     });
 }
 
@@ -216,7 +216,7 @@ TEST (PresetBar, SavingAddsThePresetToBothListsAndKeepsTheOtherSelection)
         EXPECT_EQ (right.getPresetList().getNumItems(), 4);
         EXPECT_EQ (left.getPresetList().getText(), "Delta");
         EXPECT_EQ (right.getPresetList().getText(), "Gamma");
-        EXPECT_EQ (left.getPresetManager().currentPreset.toString(), "Delta");
+        EXPECT_EQ (left.getPresetManager().getCurrentPreset(), "Delta");
 
         // Cancelled: nothing changes.
         left.saveToChosenFile ({}, right.getPresetList());
@@ -236,7 +236,7 @@ TEST (PresetBar, APresetThatCannotBeWrittenIsReportedAndNotShownAsSaved)
         // A folder with content where the file would go: the write fails even for root.
         p.folder.getChildFile ("Blocked.preset").getChildFile ("keep").create();
         auto& left = p.bar (true);
-        left.getPresetManager().currentPreset = "Alpha";
+        left.getPresetManager().setCurrentPreset ("Alpha");
         left.saveToChosenFile (p.folder.getChildFile ("Blocked.preset"), p.bar (false).getPresetList());
     });
 
@@ -250,7 +250,7 @@ TEST (PresetBar, APresetThatCannotBeWrittenIsReportedAndNotShownAsSaved)
         alerts::answer ("OK");
 
         auto& left = p.bar (true);
-        EXPECT_EQ (left.getPresetManager().currentPreset.toString(), "Alpha");
+        EXPECT_EQ (left.getPresetManager().getCurrentPreset(), "Alpha");
         EXPECT_NE (left.getPresetList().getText(), "Blocked");
         p.folder.getChildFile ("Blocked.preset").deleteRecursively();
     });
@@ -309,7 +309,7 @@ TEST (PresetBar, TheMenuOffersRenameAndDeleteOnlyForAPresetFileAndStillLoadsPres
     for (const auto& [current, enabled] : { std::pair<const char*, bool> { "", false }, { "Missing", false }, { "Beta", true } })
     {
         px3test::runOnMessageThread ([&, current = current, enabled = enabled] {
-            p.bar (true).getPresetManager().currentPreset = current;
+            p.bar (true).getPresetManager().setCurrentPreset (current);
             EXPECT_TRUE (popupOffers (p.bar (true), "Rename preset...", enabled)) << current;
             closeMenus();
             EXPECT_TRUE (popupOffers (p.bar (true), "Delete preset...", enabled)) << current;
@@ -373,7 +373,7 @@ TEST (PresetBar, RenamingFromTheMenuMovesTheFileAndBothBarsFollow)
             auto& bar = p.bar (left);
             EXPECT_EQ (bar.getPresetList().getNumItems(), 3);
             EXPECT_EQ (bar.getPresetList().getText(), "Bravo");
-            EXPECT_EQ (bar.getPresetManager().currentPreset.toString(), "Bravo");
+            EXPECT_EQ (bar.getPresetManager().getCurrentPreset(), "Bravo");
         }
 
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 7.5f);
@@ -439,7 +439,7 @@ TEST (PresetBar, ARefusedOrFailedRenameIsReportedAndChangesNothing)
         names.sort (false);
         EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Beta", "Gamma" }));
         EXPECT_EQ (p.bar (true).getPresetList().getText(), "Alpha");
-        EXPECT_EQ (p.bar (true).getPresetManager().currentPreset.toString(), "Alpha");
+        EXPECT_EQ (p.bar (true).getPresetManager().getCurrentPreset(), "Alpha");
         p.folder.getChildFile ("Blocked.preset").deleteRecursively();
     });
 }
@@ -484,7 +484,7 @@ TEST (PresetBar, DeletingAsksFirstThenBothBarsForgetThePreset)
             auto& bar = p.bar (left);
             EXPECT_EQ (bar.getPresetList().getNumItems(), 2);
             EXPECT_EQ (bar.getPresetList().getText(), "");
-            EXPECT_EQ (bar.getPresetManager().currentPreset.toString(), "");
+            EXPECT_EQ (bar.getPresetManager().getCurrentPreset(), "");
         }
 
         EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 0);
@@ -499,7 +499,7 @@ TEST (PresetBar, DeletingAsksFirstThenBothBarsForgetThePreset)
     px3test::runOnMessageThread ([&] { pick (p.bar (true), "Delete preset..."); });
     px3test::settle();
     px3test::runOnMessageThread ([&] {
-        const auto name = p.bar (true).getPresetManager().currentPreset.toString();
+        const auto name = p.bar (true).getPresetManager().getCurrentPreset();
         p.folder.getChildFile (name + ".preset").deleteFile();
         alerts::answer ("Delete");
     });

@@ -68,7 +68,8 @@ TEST_F (RefusedUnitWindow, TheStatusLineAndTheDeviceListSayWhyTheUnitDoesNotOpen
             return PluginWithWindow::cell (e, "PX3C3001", DeviceListComponent::nameColumn) == c.name;
         }));
 
-        // A few more detections: none tries the unit again.
+        // A quiet spell of two or more once-a-second detections, which no window shows: none of
+        // them may try the unit again.
         std::this_thread::sleep_for (std::chrono::milliseconds (2500));
         EXPECT_EQ (unit->openAttempts(), 1);
 

@@ -124,7 +124,7 @@ TEST (SettingsPage, ApplyChecksEachAddressBeforeSending)
     WindowOnMessageThread window;
     auto& w = *window;
     px3test::runOnMessageThread ([&] {
-        w.pluginState.globalSettings.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
+        w.pluginState.getGlobalSettings().setNetworkDiscoveryEnabled (true);
         connectUsbUnit (w, "PX3A1001", 128, fixedUnit);
     });
 
@@ -213,7 +213,7 @@ TEST (SettingsPage, NetworkPanelShowsTheUnitsValues)
     WindowOnMessageThread window;
     auto& w = *window;
     px3test::runOnMessageThread ([&] {
-        w.pluginState.globalSettings.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
+        w.pluginState.getGlobalSettings().setNetworkDiscoveryEnabled (true);
         connectUsbUnit (w, "PX3A1001", 128, dhcpUnit);
 
         auto& networkPanel = w.editor->getSettingsTab().getNetworkSettings();
@@ -254,7 +254,7 @@ TEST (SettingsPage, NetworkPanelShowsTheUnitsValues)
         EXPECT_FALSE (panel.dhcp().isVisible());
 
         // The network switch off: no network panel even with a USB unit.
-        w.pluginState.globalSettings.settings.setProperty ("enableNetworkDiscovery", false, nullptr);
+        w.pluginState.getGlobalSettings().setNetworkDiscoveryEnabled (false);
         w.remote.hidOpen = true;
         w.tick();
         EXPECT_FALSE (panel.dhcp().isVisible());
@@ -404,15 +404,11 @@ TEST (SettingsPage, CustomNamesAreUniqueAndShownEverywhere)
 
 TEST (SettingsPage, DeviceListAndSelectorShowPresenceAndNames)
 {
+    settingsFile().deleteFile(); // names other tests stored
     WindowOnMessageThread window;
     auto& w = *window;
     px3test::runOnMessageThread ([&] {
-        auto& settings = w.pluginState.globalSettings.settings;
-        settings.removeAllChildren (nullptr); // names other tests stored
-        juce::ValueTree names ("alternativeDeviceNames"), device ("device");
-        device.setProperty ("serialNumber", "PX3A1003", nullptr).setProperty ("deviceName", "px3a1003", nullptr);
-        names.appendChild (device, nullptr);
-        settings.appendChild (names, nullptr);
+        ASSERT_TRUE (w.pluginState.getGlobalSettings().nameUnit ("PX3A1003", "px3a1003"));
 
         w.devices.devices["PX3A1001"] = { "", true, false, false };
         w.devices.devices["PX3A1002"] = { "192.168.1.40", false, true, false };
@@ -440,8 +436,8 @@ TEST (SettingsPage, DeviceListAndSelectorShowPresenceAndNames)
         auto& combo = selector.getDeviceCombo();
         EXPECT_EQ (combo.getNumItems(), 4);
         EXPECT_EQ (combo.getText(), "PX3A0999");
-        EXPECT_TRUE (selector.getStateLoadLabel().isVisible());
-        EXPECT_EQ (selector.getStateLoadLabel().getText(), "Hardware Not Found");
+        EXPECT_TRUE (selector.getUnavailableLabel().isVisible());
+        EXPECT_EQ (selector.getUnavailableLabel().getText(), "Hardware Not Found");
         EXPECT_EQ (combo.findColour (juce::ComboBox::textColourId).getARGB(), 0xFF9F9F9Fu);
 
         juce::PopupMenu::MenuItemIterator items (*combo.getRootMenu());
@@ -454,7 +450,7 @@ TEST (SettingsPage, DeviceListAndSelectorShowPresenceAndNames)
         w.devices.current = "PX3A1001";
         w.devices.hid = true;
         w.tick();
-        EXPECT_FALSE (selector.getStateLoadLabel().isVisible());
+        EXPECT_FALSE (selector.getUnavailableLabel().isVisible());
         EXPECT_TRUE (selector.getConnectionTypeLabel().isVisible());
         EXPECT_EQ (selector.getConnectionTypeLabel().getText(), "USB");
         EXPECT_TRUE (selector.getConnectButton().getToggleState());

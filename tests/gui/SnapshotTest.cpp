@@ -55,7 +55,7 @@ TEST (Snapshots, ChannelPanelAndEqPageInEachMode)
         dialIn (page.parameters);
 
         auto& left = page.page.getLeftChannel();
-        const auto channelImage = rendering::render (left, Palette::windowBackground);
+        const auto channelImage = rendering::render (left, px3::palette::windowBackground);
         EXPECT_TRUE (rendering::writePng (channelImage.getClippedImage ({ 0, 0, 550, 480 }), "channel_panel.png"));
 
         const char* names[] = { "eq_page_dual_mono.png", "eq_page_stereo.png", "eq_page_mid_side.png" };
@@ -63,7 +63,7 @@ TEST (Snapshots, ChannelPanelAndEqPageInEachMode)
         for (int mode = 0; mode < 3; ++mode)
         {
             page.showMode (mode);
-            const auto image = rendering::render (page.page, Palette::windowBackground);
+            const auto image = rendering::render (page.page, px3::palette::windowBackground);
             EXPECT_TRUE (rendering::writePng (image, names[mode]));
         }
     });

@@ -45,8 +45,8 @@ TEST (UnitInUseWindow, TheSelectorTheDeviceListAndTheStatusLineShowWhoDrivesTheU
             w.tick();
 
             auto& selector = w.editor->getDeviceSelector();
-            EXPECT_TRUE (selector.getStateLoadLabel().isVisible());
-            EXPECT_EQ (selector.getStateLoadLabel().getText(), "Hardware In Use");
+            EXPECT_TRUE (selector.getUnavailableLabel().isVisible());
+            EXPECT_EQ (selector.getUnavailableLabel().getText(), "Hardware In Use");
             EXPECT_EQ (w.editor->getStatusLabel().getText(), c.status);
 
             juce::PopupMenu::MenuItemIterator items (*selector.getDeviceCombo().getRootMenu());
@@ -73,7 +73,7 @@ TEST (UnitInUseWindow, TheSelectorTheDeviceListAndTheStatusLineShowWhoDrivesTheU
         w.devices.hid = true;
         w.remote.hidOpen = true;
         w.tick();
-        EXPECT_FALSE (w.editor->getDeviceSelector().getStateLoadLabel().isVisible());
+        EXPECT_FALSE (w.editor->getDeviceSelector().getUnavailableLabel().isVisible());
         EXPECT_TRUE (w.editor->getStatusLabel().getText().startsWith ("Info: Connected"));
 
         w.editor->getTabs().setCurrentTabIndex (1);

@@ -27,7 +27,7 @@ protected:
         auto& selector = e.getDeviceSelector();
         return selector.getDeviceCombo().getText() == shownName && selector.getConnectButton().getToggleState()
             && selector.getConnectionTypeLabel().isVisible() && selector.getConnectionTypeLabel().getText() == "USB"
-            && ! selector.getStateLoadLabel().isVisible();
+            && ! selector.getUnavailableLabel().isVisible();
     }
 };
 } // namespace
@@ -64,7 +64,7 @@ TEST_F (UsbUnitWindow, DeviceListAndSelectorShowTheBusAndARestoredUnit)
     plugin.restoreProject ("PX3A0999", true);
     ASSERT_TRUE (plugin.waitForWindow ([] (auto& e) {
         return PluginWithWindow::listed (e, "PX3A0999", "No", "No") && PluginWithWindow::listed (e, "PX3A1001", "Yes", "No")
-            && PluginWithWindow::listed (e, "PX3A1002", "Yes", "No") && e.getDeviceSelector().getStateLoadLabel().isVisible()
+            && PluginWithWindow::listed (e, "PX3A1002", "Yes", "No") && e.getDeviceSelector().getUnavailableLabel().isVisible()
             && e.getDeviceSelector().getDeviceCombo().getNumItems() == 3; // the selector follows the list on a timer of its own
     }));
 
@@ -77,7 +77,7 @@ TEST_F (UsbUnitWindow, DeviceListAndSelectorShowTheBusAndARestoredUnit)
         auto& combo = selector.getDeviceCombo();
         EXPECT_EQ (combo.getText(), "PX3A0999");
         EXPECT_EQ (combo.findColour (juce::ComboBox::textColourId), selector.getDimmedColour());
-        EXPECT_EQ (selector.getStateLoadLabel().getText(), "Hardware Not Found");
+        EXPECT_EQ (selector.getUnavailableLabel().getText(), "Hardware Not Found");
         EXPECT_FALSE (selector.getConnectionTypeLabel().isVisible());
         EXPECT_FALSE (selector.getConnectButton().getToggleState());
 
@@ -111,7 +111,7 @@ TEST_F (UsbUnitWindow, DeviceListAndSelectorShowTheBusAndARestoredUnit)
     VirtualHidBus::instance().unplug (named);
     EXPECT_TRUE (plugin.waitForWindow ([] (auto& e) {
         auto& selector = e.getDeviceSelector();
-        return PluginWithWindow::listed (e, "PX3A1001", "No", "No") && selector.getStateLoadLabel().isVisible()
+        return PluginWithWindow::listed (e, "PX3A1001", "No", "No") && selector.getUnavailableLabel().isVisible()
             && selector.getDeviceCombo().findColour (juce::ComboBox::textColourId) == selector.getDimmedColour();
     }));
     plugin.expectStatusLine (disconnectedLine);

@@ -22,7 +22,13 @@ struct WindowFixture
                                                                     parameters.generator, devices, pluginState);
     }
 
-    void tick() { editor->timerCallback(); }
+    // The device manager tells of a change (the test has just set the fake), and the window's
+    // timer runs.
+    void tick()
+    {
+        devices.changed();
+        editor->timerCallback();
+    }
 };
 
 #include "MessageThread.h"

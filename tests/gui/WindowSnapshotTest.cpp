@@ -65,14 +65,14 @@ TEST (WindowSnapshot, EqPageComparingSettingB)
     auto& w = *window;
     px3test::runOnMessageThread ([&] {
         dialIn (w.parameters);
-        w.pluginState.compare.copyToOther();
+        w.pluginState.getCompareSlots().copyToOther();
         w.parameters.set ("gain_lo_left", -8.0f);
         w.parameters.set ("mode", 2.0f);
         w.editor->getCompareBar().getCompareButton().triggerClick();
     });
     px3test::settle();
     px3test::runOnMessageThread ([&] {
-        EXPECT_TRUE (w.pluginState.compare.isBActive());
+        EXPECT_TRUE (w.pluginState.getCompareSlots().isBActive());
         w.tick();
         writeWindow (w, "window_eq_compare_b.png");
     });
@@ -95,12 +95,9 @@ TEST (WindowSnapshot, SettingsPage)
         auto& w = *window;
         px3test::runOnMessageThread ([&] {
             addUnits (w);
-            auto& names = w.pluginState.globalSettings.settings;
-            juce::ValueTree list ("alternativeDeviceNames"), device ("device");
-            device.setProperty ("serialNumber", "PX3A1001", nullptr).setProperty ("deviceName", "Studio A Rack", nullptr);
-            list.appendChild (device, nullptr);
-            names.appendChild (list, nullptr);
-            names.setProperty ("enableNetworkDiscovery", true, nullptr);
+            auto& settings = w.pluginState.getGlobalSettings();
+            settings.nameUnit ("PX3A1001", "Studio A Rack");
+            settings.setNetworkDiscoveryEnabled (true);
             w.remote.network.discoveryEnabled = true;
             w.remote.setUnit (200, { "192.168.1.30", "0:0:0:0:0:0", "255.255.255.0", "192.168.1.1" });
             w.remote.hidOpen = true;
@@ -121,7 +118,7 @@ TEST (WindowSnapshot, SettingsPage)
         auto& w = *window;
         px3test::runOnMessageThread ([&] {
             addUnits (w);
-            w.pluginState.globalSettings.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
+            w.pluginState.getGlobalSettings().setNetworkDiscoveryEnabled (true);
             w.remote.network.discoveryEnabled = true;
             w.remote.network.connected = true;
             w.remote.setUnit (128, { "192.168.1.40", "aa:bb:cc:00:11:22", "255.255.255.0", "192.168.1.1" });

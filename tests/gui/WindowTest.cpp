@@ -139,15 +139,11 @@ TEST (Window, StatusLineShowsTheLinkAndTheFirmware)
             w.remote.network.connected = c.network;
             w.remote.firmware = c.version;
             w.remote.responding = c.responding;
-            w.devices.stateLoadDevice = "PENDING";
             w.tick();
 
             auto& label = w.editor->getStatusLabel();
             EXPECT_EQ (label.getText(), juce::String (c.text));
             EXPECT_EQ (label.findColour (juce::Label::textColourId).getARGB(), c.colour) << c.text;
-
-            // The device manager ends a pending reconnection itself, window or not.
-            EXPECT_EQ (w.devices.stateLoadDevice, "PENDING");
         });
     }
 }

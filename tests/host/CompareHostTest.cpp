@@ -87,7 +87,7 @@ TEST (CompareInHost, ASwitchIsRecordedAndItsProjectRestoresLikeTheSameProjectWit
     const px3host::WindowOnScreen shown (*writer);
     ASSERT_TRUE (shown.isOpen());
     const auto window = shown.topLeft();
-    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+    ASSERT_TRUE (shown.waitUntilShown());
     px3test::drainMessageThread();
 
     // B starts as a copy of the restored setting; A then changes from the host (1 Input Gain,

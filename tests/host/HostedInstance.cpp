@@ -1,5 +1,7 @@
 #include "HostedInstance.h"
 
+#include "ScreenPixels.h"
+
 namespace px3host
 {
 namespace
@@ -144,6 +146,16 @@ WindowOnScreen::WindowOnScreen (juce::AudioPluginInstance& instanceToShow) : ins
         editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - editor->getWidth() - 10),
                                     std::max (screen.getY(), screen.getBottom() - editor->getHeight() - 10));
         position = editor->getScreenPosition();
+    });
+}
+
+bool WindowOnScreen::waitUntilShown() const
+{
+    // A patch of the status line between its text and the scaling selector: the window's
+    // background colour there, whatever the status says.
+    constexpr int x = 850, y = 650, width = 150, height = 20;
+    return isOpen() && px3test::waitUntil ([this] {
+        return px3test::pixelsLike (position.x + x, position.y + y, width, height, 0x2B2B2B, 8) == width * height;
     });
 }
 

@@ -47,6 +47,10 @@ public:
     bool isOpen() const { return editor != nullptr; }
     juce::Point<int> topLeft() const { return position; } // in screen coordinates
 
+    // Waits until the plug-in's view shows on screen (it is mapped inside the host's window a
+    // moment after the window opens), so that clicks reach it; false when it never does.
+    bool waitUntilShown() const;
+
 private:
     juce::AudioPluginInstance& instance;
     juce::AudioProcessorEditor* editor = nullptr;

@@ -99,7 +99,8 @@ TEST_F (UsbUnderLoad, TheUnitHoldsTheLatestValuesPromptlyAndAFrontPanelMoveAfter
         std::this_thread::sleep_for (200us);
     EXPECT_TRUE (holdsFinalValues()) << "the unit did not hold the final values within " << window.count() << " ms";
 
-    // Nothing more is written once the final values are there.
+    // Nothing more is written once the final values are there: a quiet spell, to assert that
+    // nothing happened in it.
     std::this_thread::sleep_until (lastBlock + window);
     const auto reportsThen = countStateReports (*unit);
     std::this_thread::sleep_for (slowdown * 200ms);
@@ -115,7 +116,7 @@ TEST_F (UsbUnderLoad, TheUnitHoldsTheLatestValuesPromptlyAndAFrontPanelMoveAfter
     const auto took = Clock::now() - movedAt;
     EXPECT_LE (took, slowdown * 20ms) << "the move took " << std::chrono::duration_cast<std::chrono::microseconds> (took).count() << " us";
 
-    std::this_thread::sleep_for (slowdown * 300ms);
+    std::this_thread::sleep_for (slowdown * 300ms); // a quiet spell in which no stale value may come
     EXPECT_EQ (unit->model().image[(size_t) unitInputGainLeft], moved) << "the move was overwritten on the unit";
     EXPECT_NEAR (parameters[hostInputGainLeft]->getValue(), target, 0.001f);
 }

@@ -171,6 +171,9 @@ TEST_F (NetworkHost, AUnitOnUsbAndTheNetworkIsOpenedOverUsbAndFollowedToTheNetwo
     // Once discovery has found the network copy (the unit answered its query, and the next
     // once-a-second detection has seen the answer) an unplug moves the instance to the same unit
     // on the network, which gets the full state.
+    // The bundle shows a host no sign of that detection, so the test gives it the answer's way
+    // back and two detections' time. (Unplugged earlier, the instance would follow the unit to the
+    // network all the same, by another path: AUnitUnpluggedBeforeItsNetworkCopyIsFound...)
     ASSERT_FALSE (network->waitForLineStarting ("query ", std::chrono::seconds (10)).empty());
     std::this_thread::sleep_for (std::chrono::seconds (3));
     px3sim::VirtualHidBus::instance().unplug (usb);

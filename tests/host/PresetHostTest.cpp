@@ -53,8 +53,7 @@ TEST_F (NetworkHost, APresetLoadedFromTheWindowSendsTheUnitOneFullState)
     ASSERT_TRUE (shown.isOpen());
     const auto window = shown.topLeft();
 
-    // The window needs a moment to be mapped with the plug-in's view inside it.
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    ASSERT_TRUE (shown.waitUntilShown());
     px3test::drainMessageThread();
     unit->clearLines();
 

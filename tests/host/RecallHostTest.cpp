@@ -59,11 +59,27 @@ protected:
 
 TEST_F (Recall, AUnitSwitchedOnLongAfterTheProjectOpenedIsConnectedSoonAfterItAnnouncesItself)
 {
+    // A responder that never answers hears the instance's queries, at intervals that double from
+    // a second: the one that ends a silence of 8 s is followed by 16 s of silence, in which only
+    // the unit's announcement can bring it to the instance.
+    auto listener = startUnit ({ "--no-announce-at-start", "--ignore-queries", "1000" });
     auto instance = restoreProjectOfAB12();
     ASSERT_NE (instance, nullptr);
 
-    // By now the queries have backed off to one every 16 seconds.
-    std::this_thread::sleep_for (std::chrono::seconds (20));
+    const auto isQuery = [] (const std::string& line) { return line.rfind ("ignored query ", 0) == 0; };
+    const auto giveUp = Clock::now() + std::chrono::seconds (60);
+    auto lastQuery = Clock::now();
+    auto backedOff = false;
+    while (! backedOff && Clock::now() < giveUp)
+    {
+        if (listener->waitForLine (isQuery, std::chrono::seconds (20)).empty())
+            break;
+        listener->takeLines();
+        backedOff = Clock::now() - lastQuery >= std::chrono::seconds (6);
+        lastQuery = Clock::now();
+    }
+    ASSERT_TRUE (backedOff) << "the queries did not back off";
+    listener->killNow();
 
     auto unit = startUnit();
     ASSERT_FALSE (unit->waitForLineStarting ("announced").empty());
@@ -103,6 +119,7 @@ TEST_F (Recall, AUnitRestartedWithItsOwnSettingsHoldsTheProjectAgainSoonAfterItA
     ASSERT_FALSE (unit->waitForLine (holdsTheProject, std::chrono::seconds (10)).empty());
 
     // Switched off (it says nothing), and back after three seconds with its own Low Gain, -5 dB.
+    // The three seconds are the unit's time off, part of the story rather than a wait for anything.
     unit->killNow();
     std::this_thread::sleep_for (std::chrono::seconds (3));
     std::vector<int> ownSettings (78, 0);

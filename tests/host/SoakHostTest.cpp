@@ -71,7 +71,7 @@ TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWi
         {
             buffer.clear();
             instance->processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::this_thread::sleep_for (std::chrono::milliseconds (2)); // the host's block rate
         }
     });
 
@@ -88,7 +88,7 @@ TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWi
                 const auto hostIndex = hostThreads * (int) (rng() % ownedControls) + t;
                 const auto value = randomUnitValue (unitIndexOfHostIndex[(size_t) hostIndex], rng);
                 parameters[hostIndex]->setValueNotifyingHost ((float) value / (float) highestUnitValue);
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1)); // the automation's pace
             }
             --hostThreadsRunning;
         });
@@ -102,7 +102,7 @@ TEST_F (NetworkHost, RandomChangesFromHostThreadsAndTheFrontPanelEndInOneStateWi
         const auto unitIndex = channelControls + (int) (rng() % channelControls);
         unit->send ("set " + std::to_string (unitIndex) + " " + std::to_string (randomUnitValue (unitIndex, rng)));
         ++frontPanelChanges;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5)); // a hand on the front panel
     }
     for (auto& host : hosts)
         host.join();

@@ -32,7 +32,9 @@ std::set<std::string> sendersTo (const ChildProgram& unit)
     return senders;
 }
 
-// Long enough for a few once-a-second detections.
+// A quiet spell of a few once-a-second detections, before asserting that none of them did what it
+// must not (open a unit another instance or program drives, write to it). Nothing that happens
+// could end it early: the point is that nothing does.
 void letInstancesLookAround() { std::this_thread::sleep_for (std::chrono::milliseconds (3500)); }
 
 class UnitOwnership : public ::testing::Test

@@ -36,7 +36,7 @@ protected:
         auto& selector = e.getDeviceSelector();
         return selector.getDeviceCombo().getText() == shownName && selector.getConnectButton().getToggleState()
             && selector.getConnectionTypeLabel().isVisible() && selector.getConnectionTypeLabel().getText() == "NET"
-            && ! selector.getStateLoadLabel().isVisible();
+            && ! selector.getUnavailableLabel().isVisible();
     }
 
     static void writeSettingsPage (AudioPluginAudioProcessorEditor& e, const juce::String& fileName)
@@ -90,7 +90,7 @@ TEST_F (NetworkUnitWindow, DeviceListAndSelectorFollowDiscoveryAndReconnectARest
     plugin.restoreProject ("PX3B1", true);
     ASSERT_TRUE (plugin.waitForWindow ([] (auto& e) {
         return PluginWithWindow::listed (e, "PX3B1", "No", "No") && PluginWithWindow::listed (e, "PX3A1001", "Yes", "No")
-            && e.getDeviceSelector().getStateLoadLabel().isVisible();
+            && e.getDeviceSelector().getUnavailableLabel().isVisible();
     }));
 
     // It comes onto the network with another unit: both are found, and the restored one connects by itself.

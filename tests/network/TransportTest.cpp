@@ -113,6 +113,8 @@ TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
 
     network().openNetworkDevice (PrivateLan::unitAddress);
     ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    // Still trying after a quiet spell of 8 s: the handshake's deadline runs on the system's
+    // millisecond counter, which a test cannot move.
     std::this_thread::sleep_for (std::chrono::seconds (8));
     EXPECT_EQ (network().getConnectionState(), 1);
     EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }, std::chrono::seconds (5)));
@@ -184,7 +186,7 @@ TEST_F (NetworkTransportTest, DatagramsFromAnotherAddressChangeNothing)
     const auto pluginPort = parseDatagramLine (unit->waitForLine (datagramOf ({ 0x27, 0x01 }))).port;
     ASSERT_GT (pluginPort, 0);
 
-    const auto idAtFive = processor->parameterGenerator.parameterIdsByIndex.at (5);
+    const auto idAtFive = processor->getParameterGenerator().parameterIdsByIndex.at (5);
     const auto before = valueOf (idAtFive);
 
     // Another host sends a control change, a version answer and a disconnection notice.
@@ -245,7 +247,7 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     runOnMessageThread ([&]
     {
         otherProcessor = std::make_unique<AudioPluginAudioProcessor>();
-        otherRemote = std::make_unique<RemoteControl> (otherProcessor->parameters, otherProcessor->parameterGenerator);
+        otherRemote = std::make_unique<RemoteControl> (otherProcessor->getParameterState(), otherProcessor->getParameterGenerator());
     });
 
     connect (*firstUnit, PrivateLan::unitAddress);
@@ -338,10 +340,10 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
         {
             const auto& id = hostControls[(size_t) (hostRandom() % hostControls.size())];
             const auto decibels = (int) (hostRandom() % 41) - 20;
-            auto* parameter = processor->parameters.getParameter (id);
+            auto* parameter = processor->getParameterState().getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) decibels)); // as automation does
             lastHost[id] = decibels;
-            std::this_thread::sleep_for (std::chrono::milliseconds (97));
+            std::this_thread::sleep_for (std::chrono::milliseconds (97)); // the automation's pace, out of step with the turns
         }
     });
 
@@ -380,7 +382,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
 
         for (const auto& [index, value] : lastFrontPanel)
             if (image[(size_t) index] != value
-                || valueOf (processor->parameterGenerator.parameterIdsByIndex.at (index)) != ((float) value - 20.0f) / 2.0f)
+                || valueOf (processor->getParameterGenerator().parameterIdsByIndex.at (index)) != ((float) value - 20.0f) / 2.0f)
                 return false;
 
         for (const auto& [id, decibels] : lastHost)

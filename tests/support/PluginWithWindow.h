@@ -22,17 +22,15 @@ constexpr std::chrono::seconds instancePatience { 30 };
 // Writes the computer's settings file that every instance reads when it is created.
 inline void writeComputerSettings (bool networkOn, const std::map<juce::String, juce::String>& customNames = {})
 {
+    // From the defaults, whatever an earlier test left.
+    GlobalSettings().getDirectory().getChildFile ("settings.xml").deleteFile();
+
     GlobalSettings settings;
-    settings.settings = juce::ValueTree ("globalSettings");
-    settings.settings.setProperty (juce::Identifier (settings.enableNetworkDiscoveryKey), networkOn, nullptr);
-
-    juce::ValueTree names (juce::Identifier (settings.alternativeDeviceNamesKey));
+    settings.setNetworkDiscoveryEnabled (networkOn);
     for (const auto& [serialNumber, name] : customNames)
-        names.appendChild (juce::ValueTree ("device").setProperty ("serialNumber", serialNumber, nullptr)
-                                                      .setProperty ("deviceName", name, nullptr), nullptr);
-    settings.settings.appendChild (names, nullptr);
+        ASSERT_TRUE (settings.nameUnit (serialNumber, name));
 
-    ASSERT_TRUE (settings.saveToFile (settings.fileName));
+    ASSERT_TRUE (settings.save());
 }
 
 struct StatusLine
@@ -100,7 +98,7 @@ public:
     {
         runOnMessageThread ([&] {
             juce::MemoryBlock project;
-            processor->pluginState.getStateInformation (project, serialNumber, autoConnect);
+            processor->getPluginState().getStateInformation (project, serialNumber, autoConnect);
             processor->setStateInformation (project.getData(), (int) project.getSize());
         });
     }

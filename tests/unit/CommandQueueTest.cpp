@@ -85,10 +85,24 @@ TEST (PendingControls, TheLatestValueWinsAndAFrontPanelReportDropsOnlyOlderValue
     ASSERT_TRUE (pending.take (4, value));
     EXPECT_EQ (value, 40);
 
-    // Indices outside the controls are ignored.
-    pending.set (35, 1);
+    // Indices outside the controls are ignored: every value waiting stays as it was (a drop that
+    // reached a control would take its value, all being older than the stamp), and the stamps
+    // do not move.
+    for (int index = 0; index < PendingControls::controlCount; ++index)
+        pending.set (index, (juce::uint8) (100 + index));
+    const auto stamp = pending.now();
+    pending.set (PendingControls::controlCount, 1);
     pending.set (-1, 1);
-    pending.dropIfNotNewerThan (99, reportRead);
+    pending.dropIfNotNewerThan (99, stamp);
+    pending.dropIfNotNewerThan (-1, stamp);
+    pending.dropIfNotNewerThan (PendingControls::controlCount, stamp);
+    EXPECT_EQ (pending.now(), stamp);
+
+    for (int index = 0; index < PendingControls::controlCount; ++index)
+    {
+        ASSERT_TRUE (pending.take (index, value)) << index;
+        EXPECT_EQ (value, 100 + index);
+    }
 }
 
 TEST (CommandProcessor, EachRequestAppendsOneRecord)

@@ -75,14 +75,14 @@ struct Compare : ::testing::Test
         px3sim::VirtualHidBus::instance().unplugAll();
     }
 
-    CompareSlots& slots() { return processor->pluginState.compare; }
+    CompareSlots& slots() { return processor->getPluginState().getCompareSlots(); }
 
     void apply (const Setting& setting)
     {
         px3test::runOnMessageThread ([&] {
             for (const auto& [id, value] : setting)
             {
-                auto* p = processor->parameters.getParameter (id);
+                auto* p = processor->getParameterState().getParameter (id);
                 p->setValueNotifyingHost (p->convertTo0to1 (value));
             }
         });
@@ -99,7 +99,7 @@ struct Compare : ::testing::Test
 
     void switchSlots()
     {
-        px3test::runOnMessageThread ([this] { slots().switchSlots (processor->remoteControl.getControl()); });
+        px3test::runOnMessageThread ([this] { slots().switchSlots (processor->getRemoteControl().getControl()); });
     }
 
     void copy() { px3test::runOnMessageThread ([this] { slots().copyToOther(); }); }
@@ -144,7 +144,7 @@ TEST_F (Compare, SwitchingMakesTheOtherSettingLiveExactlyAndTheHostSeesEachChang
 
         EXPECT_EQ (changed, differing);
         ASSERT_FALSE (changes.empty());
-        EXPECT_EQ (changes.front().index, processor->parameters.getParameter ("mode")->getParameterIndex());
+        EXPECT_EQ (changes.front().index, processor->getParameterState().getParameter ("mode")->getParameterIndex());
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F (Compare, BStartsAsACopyOfAAndCopyingTakesTheLiveSetting)
 TEST_F (Compare, TheUnitGetsTheOtherSettingAsOneWholeState)
 {
     const auto isState = [] (const px3sim::Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; };
-    auto& control = processor->remoteControl.getControl();
+    auto& control = processor->getRemoteControl().getControl();
 
     // Records are carried out in order: once the unit has this brightness, all before it are done.
     int brightness = 60;
@@ -199,7 +199,7 @@ TEST_F (Compare, TheUnitGetsTheOtherSettingAsOneWholeState)
         ASSERT_TRUE (sync());
 
         std::vector<juce::uint8> expected (78, 0);
-        processor->parameterGenerator.getStateImage (expected, processor->parameters);
+        processor->getParameterGenerator().getStateImage (expected, processor->getParameterState());
         const auto held = unit->model().image;
         for (int i = 0; i < 35; ++i)
             EXPECT_EQ (held[(size_t) i], expected[(size_t) i]) << "control " << i;

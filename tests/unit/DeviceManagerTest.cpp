@@ -9,9 +9,19 @@ namespace
 {
 using Records = std::vector<std::string>;
 
+// Counts what the window would hear.
+struct Heard : IDeviceManager::Listener
+{
+    void devicesChanged() override { ++changes; }
+    int changes = 0;
+};
+
 class DeviceList : public ::testing::Test
 {
 protected:
+    DeviceList() { manager.addListener (heard); }
+    ~DeviceList() override { manager.removeListener (heard); }
+
     Records refresh()
     {
         manager.detectDevices();
@@ -20,6 +30,7 @@ protected:
 
     FakeRemoteControl remote;
     DeviceManager manager { remote };
+    Heard heard;
 };
 } // namespace
 
@@ -52,7 +63,30 @@ TEST_F (DeviceList, MergesUsbAndNetworkUnitsUnderOneSerialNumber)
         EXPECT_EQ (info.ipAddress, e.address);
     }
 
-    EXPECT_TRUE (manager.isDeviceChanged());
+    EXPECT_EQ (heard.changes, 1);
+}
+
+TEST_F (DeviceList, ListenersHearOfEveryChangeAWindowShowsAndOfNothingElse)
+{
+    remote.usb = { "AB12" };
+    refresh();
+    EXPECT_EQ (heard.changes, 1) << "a unit came";
+    refresh();
+    EXPECT_EQ (heard.changes, 1) << "nothing new";
+
+    ASSERT_TRUE (manager.connectToDevice ("AB12"));
+    EXPECT_EQ (heard.changes, 2) << "the current unit";
+    remote.hidOpen = true;
+    refresh();
+    EXPECT_EQ (heard.changes, 3) << "its link opened";
+
+    manager.closeDevices();
+    remote.hidOpen = false;
+    refresh();
+    EXPECT_EQ (heard.changes, 4) << "its link closed";
+
+    manager.loadState ("CD34", false);
+    EXPECT_EQ (heard.changes, 5) << "a restored unit, listed at once";
 }
 
 TEST_F (DeviceList, UsbIsPreferredAndUnreachableUnitsAreNotConnected)
@@ -82,7 +116,7 @@ TEST_F (DeviceList, UsbIsPreferredAndUnreachableUnitsAreNotConnected)
 
 TEST_F (DeviceList, PluggingInTheCurrentUnitOpensIt)
 {
-    manager.setCurrentDevice ("AB12");
+    manager.loadState ("AB12", false);
     refresh();
 
     remote.usb = { "AB12" };
@@ -97,7 +131,6 @@ TEST_F (DeviceList, UnpluggingMovesToTheNetworkWhenDiscoveredAndClosesOtherwise)
     ASSERT_TRUE (manager.connectToDevice ("AB12"));
     remote.takeRecords();
     remote.hidOpen = true;
-    manager.resetDevicesChangedFlag();
 
     remote.usb.clear();
     EXPECT_EQ (refresh(), (Records { "openNetworkBySerial:AB12", "sendState" }));
@@ -106,7 +139,6 @@ TEST_F (DeviceList, UnpluggingMovesToTheNetworkWhenDiscoveredAndClosesOtherwise)
     remote.usb = { "AB12" };
     remote.network.discovered.clear();
     refresh();
-    manager.resetDevicesChangedFlag();
     remote.usb.clear();
     EXPECT_EQ (refresh(), (Records { "closeUsb" }));
 }
@@ -121,13 +153,13 @@ TEST_F (DeviceList, ARestoredUnitIsListedAsUnreachableUntilDiscoveryFindsIt)
     ASSERT_EQ (listed.count ("AB12"), 1u);
     EXPECT_FALSE (listed.at ("AB12").usb);
     EXPECT_FALSE (listed.at ("AB12").network);
-    EXPECT_FALSE (manager.isCurentDeviceActive());
+    EXPECT_TRUE (manager.isCurrentDeviceMissing());
 
     EXPECT_TRUE (refresh().empty());
 
     remote.network.discover ("AB12", "10.0.0.5");
     EXPECT_EQ (refresh(), (Records { "openNetworkBySerial:AB12", "sendState" }));
-    EXPECT_TRUE (manager.isCurentDeviceActive());
+    EXPECT_FALSE (manager.isCurrentDeviceMissing());
 
     // Reconnected once: a later change of the discovered units does not open it again.
     remote.network.discover ("CD34", "10.0.0.6");
@@ -149,14 +181,15 @@ TEST_F (DeviceList, RestoringNoneClosesEverythingAndLeavesNoCurrentUnit)
 {
     for (const auto* none : { "None", "" })
     {
-        manager.setCurrentDevice ("AB12");
+        manager.loadState ("AB12", false);
+        remote.takeRecords();
         remote.hidOpen = true;
         remote.network.connected = true;
 
         manager.loadState (none, true);
         EXPECT_EQ (remote.takeRecords(), (Records { "closeUsb", "closeNetwork" }));
         EXPECT_EQ (manager.getCurrentDevice(), "");
-        EXPECT_TRUE (manager.isCurentDeviceActive());
+        EXPECT_FALSE (manager.isCurrentDeviceMissing());
         EXPECT_EQ (manager.getCurrentHardwareInfo().usb, false);
     }
 }
@@ -165,15 +198,15 @@ TEST_F (DeviceList, AMovedAddressAloneIsNotAChange)
 {
     remote.network.discover ("AB12", "10.0.0.5");
     refresh();
-    manager.resetDevicesChangedFlag();
+    const auto before = heard.changes;
 
     remote.network.discover ("AB12", "10.0.0.99");
     refresh();
-    EXPECT_FALSE (manager.isDeviceChanged());
+    EXPECT_EQ (heard.changes, before);
 
     remote.network.discover ("AB12", "10.0.0.99", DiscoveryStatus::pending);
     refresh();
-    EXPECT_TRUE (manager.isDeviceChanged());
+    EXPECT_EQ (heard.changes, before + 1);
     EXPECT_EQ (manager.getAllDevices().at ("AB12").ipAddress, "10.0.0.99");
 }
 
@@ -315,7 +348,7 @@ TEST (WaitingForAUnit, AnOpenIsNeverQueuedAgainBeforeTheWorkerHasCarriedItOut)
 
     struct Case { const char* name; std::function<void (FakeRemoteControl&, DeviceManager&)> arrive; };
     const Case cases[] {
-        { "plugged in", [] (FakeRemoteControl& r, DeviceManager& m) { m.setCurrentDevice ("AB12"); m.detectDevices(); r.usb = { "AB12" }; } },
+        { "plugged in", [] (FakeRemoteControl& r, DeviceManager& m) { m.loadState ("AB12", false); m.detectDevices(); r.usb = { "AB12" }; } },
         { "restored, then discovered", [] (FakeRemoteControl& r, DeviceManager& m) { m.loadState ("AB12", true); r.network.discover ("AB12", "10.0.0.5"); } },
         { "restored, then announced twice", [] (FakeRemoteControl& r, DeviceManager& m) { m.loadState ("AB12", true); r.network.announce ("AB12", "10.0.0.5"); m.detectDevices(); r.network.announce ("AB12", "10.0.0.5"); } },
     };

@@ -11,10 +11,10 @@ Bytes header (std::uint16_t questions, std::uint16_t answers)
     return { 0, 0, 0x84, 0, 0, (std::uint8_t) questions, 0, (std::uint8_t) answers, 0, 0, 0, 0 };
 }
 
-std::vector<dns::Record> recordsOf (const Bytes& message, bool* complete = nullptr)
+std::vector<px3::dns::Record> recordsOf (const Bytes& message, bool* complete = nullptr)
 {
-    std::vector<dns::Record> records;
-    const auto ok = dns::forEachRecord (message.data(), message.size(), [&] (const dns::Record& r) { records.push_back (r); });
+    std::vector<px3::dns::Record> records;
+    const auto ok = px3::dns::forEachRecord (message.data(), message.size(), [&] (const px3::dns::Record& r) { records.push_back (r); });
     if (complete != nullptr)
         *complete = ok;
     return records;
@@ -23,23 +23,23 @@ std::vector<dns::Record> recordsOf (const Bytes& message, bool* complete = nullp
 
 TEST (DnsMessage, QueryForTheServiceIsTheStandardPtrQuestion)
 {
-    const auto query = dns::makePtrQuery ("_velmora._udp.local.", false);
+    const auto query = px3::dns::makePtrQuery ("_velmora._udp.local.", false);
     const Bytes expected { 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,
                            8, '_', 'v', 'e', 'l', 'm', 'o', 'r', 'a', 4, '_', 'u', 'd', 'p', 5, 'l', 'o', 'c', 'a', 'l', 0,
                            0, 12, 0, 1 };
     EXPECT_EQ (query, expected);
 
-    const auto unicast = dns::makePtrQuery ("_velmora._udp.local.", true);
+    const auto unicast = px3::dns::makePtrQuery ("_velmora._udp.local.", true);
     EXPECT_EQ (unicast[unicast.size() - 2], 0x80);
     EXPECT_EQ (unicast.back(), 0x01);
 }
 
 TEST (DnsMessage, NamesDecodeWithCompressionPointers)
 {
-    dns::MessageWriter writer (7, dns::responseFlags);
+    px3::dns::MessageWriter writer (7, px3::dns::responseFlags);
     Bytes target;
-    ASSERT_TRUE (dns::appendName (target, "PX3-Unit-ab12._velmora._udp.local."));
-    writer.addAnswer ("_velmora._udp.local.", dns::typePtr, dns::classIn, 120, target);
+    ASSERT_TRUE (px3::dns::appendName (target, "PX3-Unit-ab12._velmora._udp.local."));
+    writer.addAnswer ("_velmora._udp.local.", px3::dns::typePtr, px3::dns::classIn, 120, target);
     auto message = writer.bytes();
 
     // A second record whose owner is a pointer to the first owner (offset 12) and whose target
@@ -56,12 +56,12 @@ TEST (DnsMessage, NamesDecodeWithCompressionPointers)
 
     std::string name;
     auto offset = records[1].dataOffset;
-    ASSERT_TRUE (dns::readName (message.data(), message.size(), offset, name));
+    ASSERT_TRUE (px3::dns::readName (message.data(), message.size(), offset, name));
     EXPECT_EQ (name, "a-b._velmora._udp.local.");
     EXPECT_EQ (offset, records[1].dataOffset + records[1].dataLength);
 
     offset = records[0].dataOffset;
-    ASSERT_TRUE (dns::readName (message.data(), message.size(), offset, name));
+    ASSERT_TRUE (px3::dns::readName (message.data(), message.size(), offset, name));
     EXPECT_EQ (name, "PX3-Unit-ab12._velmora._udp.local.");
 }
 
@@ -95,7 +95,7 @@ TEST (DnsMessage, MalformedNamesAreRejected)
         message.insert (message.end(), c.name.begin(), c.name.end());
         std::size_t offset = 12;
         std::string name;
-        EXPECT_FALSE (dns::readName (message.data(), message.size(), offset, name)) << c.what;
+        EXPECT_FALSE (px3::dns::readName (message.data(), message.size(), offset, name)) << c.what;
     }
 }
 
@@ -116,7 +116,7 @@ TEST (DnsMessage, SixteenPointersAreFollowedButNotSeventeen)
 
         std::size_t offset = first;
         std::string name;
-        EXPECT_EQ (dns::readName (message.data(), message.size(), offset, name), pointers == 16) << pointers;
+        EXPECT_EQ (px3::dns::readName (message.data(), message.size(), offset, name), pointers == 16) << pointers;
         if (pointers == 16)
         {
             EXPECT_EQ (name, "a.");
@@ -127,9 +127,9 @@ TEST (DnsMessage, SixteenPointersAreFollowedButNotSeventeen)
 
 TEST (DnsMessage, RecordsAfterOneWhoseDataOverrunsAreNotDelivered)
 {
-    dns::MessageWriter writer (0, dns::responseFlags);
-    writer.addAnswer ("a.local.", dns::typeA, dns::classIn, 120, { 10, 0, 0, 1 });
-    writer.addAnswer ("b.local.", dns::typeA, dns::classIn, 120, { 10, 0, 0, 2 });
+    px3::dns::MessageWriter writer (0, px3::dns::responseFlags);
+    writer.addAnswer ("a.local.", px3::dns::typeA, px3::dns::classIn, 120, { 10, 0, 0, 1 });
+    writer.addAnswer ("b.local.", px3::dns::typeA, px3::dns::classIn, 120, { 10, 0, 0, 2 });
     auto message = writer.bytes();
     message[7] = 3;              // claims a third record
     message.back() = 2;
@@ -152,9 +152,9 @@ TEST (DnsMessage, HugeCountsInATinyMessageEndQuickly)
 TEST (DnsMessage, EncodingRejectsBadLabels)
 {
     Bytes out;
-    EXPECT_FALSE (dns::appendName (out, "a..local."));
-    EXPECT_FALSE (dns::appendName (out, std::string (64, 'x') + ".local."));
+    EXPECT_FALSE (px3::dns::appendName (out, "a..local."));
+    EXPECT_FALSE (px3::dns::appendName (out, std::string (64, 'x') + ".local."));
     EXPECT_TRUE (out.empty());
-    EXPECT_TRUE (dns::appendName (out, "."));
+    EXPECT_TRUE (px3::dns::appendName (out, "."));
     EXPECT_EQ (out, Bytes { 0 });
 }

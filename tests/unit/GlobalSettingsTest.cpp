@@ -31,10 +31,11 @@ TEST_F (GlobalSettingsFile, LivesInThePrivateConfigFolderOfTheTests)
 TEST_F (GlobalSettingsFile, WithoutAFileEverythingHasItsDefaultAndNothingIsWritten)
 {
     GlobalSettings settings;
-    EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+    EXPECT_FALSE (settings.isNetworkDiscoveryEnabled());
     EXPECT_EQ (settings.getSerialNumber ("Studio A"), "Studio A");
     EXPECT_EQ (settings.getAlternativeDeviceName ("PX3-0001"), "PX3-0001");
-    EXPECT_TRUE (settings.directory.isDirectory());
+    EXPECT_EQ (settings.getDirectory(), settingsFile().getParentDirectory());
+    EXPECT_TRUE (settings.getDirectory().isDirectory());
     EXPECT_FALSE (settingsFile().exists());
 }
 
@@ -51,7 +52,7 @@ TEST_F (GlobalSettingsFile, LookupsAreExactAndTheFirstEntryWins)
         "</anotherRoot>\n"));
 
     GlobalSettings settings; // a root of another name still replaces the defaults
-    EXPECT_TRUE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+    EXPECT_TRUE (settings.isNetworkDiscoveryEnabled());
 
     const struct { const char* name; const char* serial; } byName[] {
         { "Left rack", "A1" }, { "left rack", "left rack" }, { "Shadowed", "A1" }, { "", "" },
@@ -68,8 +69,8 @@ TEST_F (GlobalSettingsFile, ASavedSwitchReachesTheNextInstance)
 {
     {
         GlobalSettings first;
-        first.settings.setProperty ("enableNetworkDiscovery", true, nullptr);
-        ASSERT_TRUE (first.saveToFile (first.fileName));
+        first.setNetworkDiscoveryEnabled (true);
+        ASSERT_TRUE (first.save());
     }
 
     const auto text = settingsFile().loadFileAsString();
@@ -77,7 +78,7 @@ TEST_F (GlobalSettingsFile, ASavedSwitchReachesTheNextInstance)
     EXPECT_TRUE (text.contains ("\r\n"));
 
     GlobalSettings second;
-    EXPECT_TRUE ((bool) second.settings.getProperty ("enableNetworkDiscovery"));
+    EXPECT_TRUE (second.isNetworkDiscoveryEnabled());
 }
 
 TEST_F (GlobalSettingsFile, GarbageTruncatedOrHugeFilesGiveTheDefaults)
@@ -90,17 +91,47 @@ TEST_F (GlobalSettingsFile, GarbageTruncatedOrHugeFilesGiveTheDefaults)
     {
         ASSERT_TRUE (settingsFile().replaceWithText (text));
         GlobalSettings settings;
-        EXPECT_FALSE ((bool) settings.settings.getProperty ("enableNetworkDiscovery"));
+        EXPECT_FALSE (settings.isNetworkDiscoveryEnabled());
     }
 
     const auto hung = px3test::documentThatHungJuceParser();
     ASSERT_TRUE (settingsFile().replaceWithData (hung.getData(), hung.getSize()));
-    EXPECT_FALSE ((bool) GlobalSettings().settings.getProperty ("enableNetworkDiscovery"));
+    EXPECT_FALSE (GlobalSettings().isNetworkDiscoveryEnabled());
 
     // An overlong UTF-8 form in a name: JUCE would read it back from its own saved file as another
     // name, so the file is refused like any other malformed text.
     const char overlong[] { '<', '\xc1', '\x83', '3' };
     ASSERT_TRUE (settingsFile().replaceWithData (overlong, sizeof (overlong)));
     GlobalSettings settings;
-    EXPECT_EQ (settings.settings.getType().toString(), "globalSettings");
+    ASSERT_TRUE (settings.save());
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("<globalSettings ")) << "the defaults, as a fresh file has them";
+}
+
+TEST_F (GlobalSettingsFile, NamesAreUniqueTheUnitsOwnIncludedAndAnEmptyNameTakesItAway)
+{
+    struct Heard : GlobalSettings::Listener
+    {
+        void unitNamesChanged() override { ++changes; }
+        int changes = 0;
+    } heard;
+
+    GlobalSettings settings;
+    settings.addListener (heard);
+
+    EXPECT_TRUE (settings.nameUnit ("A1", "Studio A"));
+    EXPECT_FALSE (settings.nameUnit ("A1", "Studio A")) << "its own name again";
+    EXPECT_FALSE (settings.nameUnit ("B2", "Studio A"));
+    EXPECT_TRUE (settings.nameUnit ("B2", "studio a")) << "names differ in case";
+    EXPECT_TRUE (settings.nameUnit ("A1", "Studio B")) << "renamed";
+    EXPECT_EQ (settings.getAlternativeDeviceName ("A1"), "Studio B");
+    EXPECT_EQ (settings.getSerialNumber ("studio a"), "B2");
+    EXPECT_EQ (heard.changes, 3) << "a refused name changes nothing";
+
+    EXPECT_TRUE (settings.nameUnit ("A1", ""));
+    EXPECT_EQ (settings.getAlternativeDeviceName ("A1"), "A1");
+    EXPECT_EQ (heard.changes, 4);
+
+    ASSERT_TRUE (settings.save());
+    settings.removeListener (heard);
+    EXPECT_EQ (GlobalSettings().getAlternativeDeviceName ("B2"), "studio a");
 }

@@ -74,11 +74,11 @@ protected:
         runOnMessageThread ([this]
         {
             processor = std::make_unique<AudioPluginAudioProcessor>();
-            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator, *linkClock);
-            recorder.parameters = &processor->parameters;
+            remote = std::make_unique<RemoteControl> (processor->getParameterState(), processor->getParameterGenerator(), *linkClock);
+            recorder.parameters = &processor->getParameterState();
             recorder.remoteControl = remote.get();
             for (const auto& entry : ParameterGenerator::parameterMap)
-                processor->parameters.addParameterListener (entry.first, &recorder);
+                processor->getParameterState().addParameterListener (entry.first, &recorder);
         });
     }
 
@@ -89,7 +89,7 @@ protected:
         {
             if (processor != nullptr)
                 for (const auto& entry : ParameterGenerator::parameterMap)
-                    processor->parameters.removeParameterListener (entry.first, &recorder);
+                    processor->getParameterState().removeParameterListener (entry.first, &recorder);
             processor.reset();
         });
         px3sim::VirtualHidBus::instance().unplugAll();
@@ -139,14 +139,14 @@ protected:
     {
         runOnMessageThread ([&]
         {
-            auto* p = processor->parameters.getParameter (id);
+            auto* p = processor->getParameterState().getParameter (id);
             p->setValueNotifyingHost (p->convertTo0to1 (realValue));
         });
     }
 
     float valueOf (const juce::String& id)
     {
-        auto* p = processor->parameters.getParameter (id);
+        auto* p = processor->getParameterState().getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     }
 
@@ -154,7 +154,7 @@ protected:
     std::vector<juce::uint8> currentImage()
     {
         std::vector<juce::uint8> image (78, 0);
-        processor->parameterGenerator.getStateImage (image, processor->parameters);
+        processor->getParameterGenerator().getStateImage (image, processor->getParameterState());
         return image;
     }
 

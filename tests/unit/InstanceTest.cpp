@@ -25,13 +25,13 @@ protected:
     std::shared_ptr<px3sim::SimulatedUsbUnit> connect (const std::string& serial)
     {
         auto unit = px3sim::VirtualHidBus::instance().plug ({ serial });
-        EXPECT_TRUE (waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); }))
+        EXPECT_TRUE (waitUntil ([&] { return processor->getRemoteControl().getUsbDevices().contains (juce::String (serial)); }))
             << "the process's USB list never showed the unit";
         bool queued = false;
         runOnMessageThread ([&]
         {
-            processor->deviceManager.detectDevices();
-            queued = processor->deviceManager.connectToDevice (juce::String (serial));
+            processor->getDeviceManager().detectDevices();
+            queued = processor->getDeviceManager().connectToDevice (juce::String (serial));
         });
         EXPECT_TRUE (queued);
         EXPECT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
@@ -41,7 +41,7 @@ protected:
 
     void sync (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit, int brightness)
     {
-        processor->remoteControl.getControl().sendBrightness (brightness);
+        processor->getRemoteControl().getControl().sendBrightness (brightness);
         ASSERT_TRUE (unit->waitForReport ([=] (const Bytes& r) { return isSetControl (r, 37, brightness); },
                                           std::chrono::seconds (5)));
     }
@@ -50,7 +50,7 @@ protected:
     {
         runOnMessageThread ([&]
         {
-            auto* p = processor->parameters.getParameter (id);
+            auto* p = processor->getParameterState().getParameter (id);
             p->setValueNotifyingHost (p->convertTo0to1 (realValue));
         });
     }
@@ -128,12 +128,12 @@ TEST_F (Instance, ARestoreFromAHostThreadPutsBackTheParametersAtOnceAndThenConne
     std::thread host ([&] { processor->setStateInformation (block.getData(), (int) block.getSize()); });
     host.join();
 
-    auto* p = processor->parameters.getParameter ("gain_lo_left");
+    auto* p = processor->getParameterState().getParameter ("gain_lo_left");
     EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), 6.0f);
 
-    EXPECT_TRUE (waitUntil ([&] { return processor->remoteControl.isHidOpen(); }));
+    EXPECT_TRUE (waitUntil ([&] { return processor->getRemoteControl().isHidOpen(); }));
     drainMessageThread();
-    EXPECT_EQ (processor->deviceManager.getCurrentDevice(), "PX3-0002");
+    EXPECT_EQ (processor->getDeviceManager().getCurrentDevice(), "PX3-0002");
 
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
@@ -160,8 +160,8 @@ TEST_F (Instance, AProjectSavedBeforeTheRestoredUnitWasHandedOverStillNamesIt)
     EXPECT_EQ (device->getStringAttribute ("auto_connect"), "on");
 
     drainMessageThread();
-    EXPECT_EQ (processor->deviceManager.getCurrentDevice(), "PX3-0003");
-    EXPECT_FALSE (processor->deviceManager.isCurentDeviceActive()) << "listed, not reachable";
+    EXPECT_EQ (processor->getDeviceManager().getCurrentDevice(), "PX3-0003");
+    EXPECT_TRUE (processor->getDeviceManager().isCurrentDeviceMissing()) << "listed, not reachable";
 }
 
 TEST_F (Instance, TheOpenUnitHearsThatAPluginIsAttachedEveryTwoSeconds)
@@ -177,14 +177,14 @@ TEST_F (Instance, TheOpenUnitHearsThatAPluginIsAttachedEveryTwoSeconds)
 
 TEST_F (Instance, PluggingAndUnpluggingTheCurrentUnitAreFollowedByTheTimer)
 {
-    runOnMessageThread ([&] { processor->deviceManager.setCurrentDevice ("PX3-0005"); });
+    runOnMessageThread ([&] { processor->getDeviceManager().loadState ("PX3-0005", false); });
 
     auto unit = px3sim::VirtualHidBus::instance().plug ({ "PX3-0005" });
-    ASSERT_TRUE (waitUntil ([&] { return processor->remoteControl.isHidOpen(); }, std::chrono::seconds (4)));
+    ASSERT_TRUE (waitUntil ([&] { return processor->getRemoteControl().isHidOpen(); }, std::chrono::seconds (4)));
     EXPECT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (2)));
 
     px3sim::VirtualHidBus::instance().unplug (unit);
-    EXPECT_TRUE (waitUntil ([&] { return ! processor->remoteControl.isHidOpen(); }, std::chrono::seconds (4)));
+    EXPECT_TRUE (waitUntil ([&] { return ! processor->getRemoteControl().isHidOpen(); }, std::chrono::seconds (4)));
 }
 
 TEST_F (Instance, DeletingAConnectedInstanceQueuesTheCloseAndReturns)

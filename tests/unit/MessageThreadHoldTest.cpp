@@ -17,7 +17,7 @@ TEST (MessageThreadHold, NoMessageThreadCallbackRunsWhileItHolds)
         while (! stop)
         {
             juce::MessageManager::callAsync ([&] { ++callbacksRun; });
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            std::this_thread::sleep_for (std::chrono::microseconds (200)); // the posting pace
         }
     });
 

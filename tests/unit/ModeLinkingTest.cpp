@@ -53,14 +53,14 @@ struct ModeLinking : ::testing::Test
         px3test::runOnMessageThread ([this] { processor->removeListener (&host); processor.reset(); });
     }
 
-    juce::RangedAudioParameter& param (const char* id) { return *processor->parameters.getParameter (id); }
+    juce::RangedAudioParameter& param (const char* id) { return *processor->getParameterState().getParameter (id); }
 
     void setNow (const char* id, float normalised)
     {
         px3test::runOnMessageThread ([&] { param (id).setValueNotifyingHost (normalised); });
     }
 
-    int hostIndexOf (const char* id) const { return processor->parameters.getParameter (id)->getParameterIndex(); }
+    int hostIndexOf (const char* id) const { return processor->getParameterState().getParameter (id)->getParameterIndex(); }
 
     std::unique_ptr<AudioPluginAudioProcessor> processor;
     HostView host;
@@ -70,7 +70,7 @@ struct ModeLinking : ::testing::Test
 TEST_F (ModeLinking, ModeControllerSetsTheChoiceOnTheMessageThreadInsideAGesture)
 {
     ModeController* controller = nullptr;
-    px3test::runOnMessageThread ([&] { controller = new ModeController (processor->parameters); });
+    px3test::runOnMessageThread ([&] { controller = new ModeController (processor->getParameterState()); });
 
     controller->setValue (2.0f); // from the test thread: the write itself must happen on the message thread
     px3test::drainMessageThread();
@@ -94,7 +94,7 @@ TEST_F (ModeLinking, CopyingGivesEveryRightParameterItsLeftValueWithAGestureEach
     // Values are read when the copy is requested, not when the posted calls run.
     px3test::runOnMessageThread ([&]
     {
-        ParameterGenerator::copyLeftChannelToRight (processor->parameters);
+        ParameterGenerator::copyLeftChannelToRight (processor->getParameterState());
         param ("gain_lo_left").setValueNotifyingHost (0.0f);
     });
     px3test::drainMessageThread();
@@ -134,15 +134,31 @@ TEST_F (ModeLinking, PostedCallsRunInPostingOrder)
 
 TEST_F (ModeLinking, ACallPostedForAnInstanceThatIsGoneDoesNothing)
 {
-    // Post from the message thread and delete the instance before the loop gets to the call.
-    px3test::runOnMessageThread ([this]
+    setNow ("gain_lo_left", 0.75f);
+
+    // Post from the message thread, delete the instance and make a new one (maybe where the old
+    // one was) before the loop gets to the calls.
+    std::vector<float> defaults;
+    px3test::runOnMessageThread ([&]
     {
-        ParameterGenerator::copyLeftChannelToRight (processor->parameters);
+        ParameterGenerator::copyLeftChannelToRight (processor->getParameterState());
         ParameterGenerator::setValueAsync (&param ("gain_hi_right"), 1.0f);
         processor->removeListener (&host);
         processor.reset();
+
+        processor = std::make_unique<AudioPluginAudioProcessor>();
+        for (auto* p : processor->getParameters())
+            defaults.push_back (p->getValue());
+        host.changes.clear();
+        host.gestures.clear();
+        processor->addListener (&host);
     });
 
-    px3test::drainMessageThread(); // with sanitizers on, a use after free would be reported here
-    px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); processor->addListener (&host); });
+    // With sanitizers on, a use after free would be reported here.
+    px3test::drainMessageThread();
+
+    EXPECT_TRUE (host.changes.empty()) << "a posted call reached the new instance";
+    EXPECT_TRUE (host.gestures.empty());
+    for (auto* p : processor->getParameters())
+        EXPECT_EQ (p->getValue(), defaults[(size_t) p->getParameterIndex()]) << p->getName (64);
 }

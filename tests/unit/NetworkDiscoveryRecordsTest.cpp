@@ -14,12 +14,12 @@ platform::Ipv4Endpoint ipv4Sender (const char* address, std::uint16_t port)
              port };
 }
 
-std::vector<std::uint8_t> ptrAnswer (const std::string& owner, const std::string& target, std::uint16_t type = dns::typePtr)
+std::vector<std::uint8_t> ptrAnswer (const std::string& owner, const std::string& target, std::uint16_t type = px3::dns::typePtr)
 {
-    dns::MessageWriter writer (0x1234, dns::responseFlags);
+    px3::dns::MessageWriter writer (0x1234, px3::dns::responseFlags);
     std::vector<std::uint8_t> data;
-    dns::appendName (data, target);
-    writer.addAnswer (owner, type, dns::classIn, 120, data);
+    px3::dns::appendName (data, target);
+    writer.addAnswer (owner, type, px3::dns::classIn, 120, data);
     return writer.bytes();
 }
 

@@ -13,7 +13,7 @@ TEST (NetworkLogic, AddressesAreFourNumbersUpTo255)
     };
 
     for (const auto& [text, valid] : cases)
-        EXPECT_EQ (va::NetworkLogic::validateIpAddress (text), valid) << text;
+        EXPECT_EQ (px3::NetworkLogic::validateIpAddress (text), valid) << text;
 }
 
 TEST (NetworkLogic, MacAddressesAreSixHexPairs)
@@ -25,7 +25,7 @@ TEST (NetworkLogic, MacAddressesAreSixHexPairs)
     };
 
     for (const auto& [text, valid] : cases)
-        EXPECT_EQ (va::NetworkLogic::validateMacAddress (text), valid) << text;
+        EXPECT_EQ (px3::NetworkLogic::validateMacAddress (text), valid) << text;
 }
 
 TEST (NetworkLogic, UnitMacAddressesAreShownInPairs)
@@ -38,5 +38,5 @@ TEST (NetworkLogic, UnitMacAddressesAreShownInPairs)
     };
 
     for (const auto& [reported, shown] : cases)
-        EXPECT_EQ (va::NetworkLogic::macAddressInPairs (reported), shown) << reported;
+        EXPECT_EQ (px3::NetworkLogic::macAddressInPairs (reported), shown) << reported;
 }

@@ -46,7 +46,7 @@ TEST (ParameterSet, OnlyTheModeIsNotAutomatable)
 TEST (ParameterSet, RangesDefaultsAndUnits)
 {
     AudioPluginAudioProcessor processor;
-    auto& state = processor.parameters;
+    auto& state = processor.getParameterState();
 
     const struct { const char* id; float start, end, interval, defaultValue; const char* label; } cases[] {
         { "gain_lo_left", -10.0f, 10.0f, 0.5f, 0.0f, "" },
@@ -86,7 +86,7 @@ TEST (ParameterSet, RangesDefaultsAndUnits)
 TEST (ParameterSet, TextsOfDefaultValues)
 {
     AudioPluginAudioProcessor processor;
-    auto& state = processor.parameters;
+    auto& state = processor.getParameterState();
 
     const struct { const char* id; const char* text; } cases[] {
         { "lo_left", "100" }, { "mid_left", "1500" }, { "hi_left", "12.0" }, { "hi_cut_left", "40.0" },
@@ -252,7 +252,7 @@ TEST (ParameterSet, SwitchesReadAndShowLikeJuceSwitchesButHoldOnlyOffOrOn)
 TEST (ParameterSet, TheModeHoldsOnlyItsThreeSteps)
 {
     AudioPluginAudioProcessor processor;
-    auto* mode = processor.parameters.getParameter ("mode");
+    auto* mode = processor.getParameterState().getParameter ("mode");
 
     const struct { float sent, held; } values[] {
         { 0.2f, 0.0f }, { 0.3f, 0.5f }, { 0.7f, 0.5f }, { 0.8f, 1.0f }, { 0.5f, 0.5f }, { -1.0f, 0.0f }, { 2.0f, 1.0f },
@@ -273,12 +273,12 @@ TEST (ParameterSet, ASavedProjectHoldsTheStepsTheSwitchesAndTheModeTook)
     };
 
     for (const auto& c : cases)
-        saved.parameters.getParameter (c.id)->setValueNotifyingHost (c.sent);
+        saved.getParameterState().getParameter (c.id)->setValueNotifyingHost (c.sent);
 
     juce::MemoryBlock project;
     saved.getStateInformation (project);
     restored.setStateInformation (project.getData(), (int) project.getSize());
 
     for (const auto& c : cases)
-        EXPECT_EQ (restored.parameters.getParameter (c.id)->getValue(), c.held) << c.id;
+        EXPECT_EQ (restored.getParameterState().getParameter (c.id)->getValue(), c.held) << c.id;
 }

@@ -18,11 +18,11 @@ struct HostState : ::testing::Test
 
             // This plug-in state, with a device manager the test controls, takes the place of the
             // processor's own: the "DEVICE" child the processor added goes.
-            auto copy = processor->parameters.copyState();
+            auto copy = processor->getParameterState().copyState();
             copy.removeChild (copy.getChildWithName (PluginState::deviceType), nullptr);
-            processor->parameters.replaceState (copy);
+            processor->getParameterState().replaceState (copy);
 
-            pluginState = std::make_unique<PluginState> (processor->parameters, devices);
+            pluginState = std::make_unique<PluginState> (processor->getParameterState(), devices);
         });
     }
 
@@ -38,7 +38,7 @@ struct HostState : ::testing::Test
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     }
 
-    juce::String parametersAsText() { return processor->parameters.copyState().createXml()->toString(); }
+    juce::String parametersAsText() { return processor->getParameterState().copyState().createXml()->toString(); }
 
     FakeDeviceManager devices;
     std::unique_ptr<AudioPluginAudioProcessor> processor;
@@ -92,7 +92,7 @@ TEST_F (HostState, AnOpenUnitIsSavedForReconnection)
         EXPECT_EQ (device->getStringAttribute ("auto_connect"), "on");
     }
 
-    EXPECT_EQ (processor->parameters.state.getChildWithName ("DEVICE").getProperty ("auto_connect").toString(), "off")
+    EXPECT_EQ (processor->getParameterState().state.getChildWithName ("DEVICE").getProperty ("auto_connect").toString(), "off")
         << "saving never changes the live state";
 }
 
@@ -109,7 +109,7 @@ TEST_F (HostState, StoredDeviceNamesFollowTheTokenRules)
 
 TEST_F (HostState, ABlockOfAnotherProductKeepsTheParametersButStillNamesTheDevice)
 {
-    px3test::runOnMessageThread ([&] { processor->parameters.getParameter ("gain_hi_left")->setValueNotifyingHost (0.9f); });
+    px3test::runOnMessageThread ([&] { processor->getParameterState().getParameter ("gain_hi_left")->setValueNotifyingHost (0.9f); });
     devices.current = "PX3A0001";
     devices.hid = true;
 
@@ -118,19 +118,18 @@ TEST_F (HostState, ABlockOfAnotherProductKeepsTheParametersButStillNamesTheDevic
 
     const auto foreign = frame ("<OtherPlugin><PARAM id=\"gain_hi_left\" value=\"-10\"/></OtherPlugin>");
     const auto restored = pluginState->restoreParameters (foreign.getData(), (int) foreign.getSize());
-    EXPECT_FLOAT_EQ (processor->parameters.getParameter ("gain_hi_left")->getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (processor->getParameterState().getParameter ("gain_hi_left")->getValue(), 0.9f);
     EXPECT_EQ (restored.name, "None");
     EXPECT_FALSE (restored.autoConnect);
 
     const auto back = pluginState->restoreParameters (ours.getData(), (int) ours.getSize());
     EXPECT_EQ (back.name, "PX3A0001");
     EXPECT_TRUE (back.autoConnect);
-    EXPECT_TRUE (pluginState->autoConnect);
 }
 
 TEST_F (HostState, TruncatedLyingOrHostileBlocksChangeNothing)
 {
-    px3test::runOnMessageThread ([&] { processor->parameters.getParameter ("lo_right")->setValueNotifyingHost (0.3f); });
+    px3test::runOnMessageThread ([&] { processor->getParameterState().getParameter ("lo_right")->setValueNotifyingHost (0.3f); });
     juce::MemoryBlock good;
     pluginState->getStateInformation (good);
     const auto before = parametersAsText();
@@ -162,7 +161,7 @@ TEST_F (HostState, ABlockOfOursWithoutTheDeviceStillLetsLaterSavesNameTheUnit)
     EXPECT_EQ (restored.name, "None");
     EXPECT_FALSE (restored.autoConnect);
 
-    auto* p = processor->parameters.getParameter ("gain_hi_left");
+    auto* p = processor->getParameterState().getParameter ("gain_hi_left");
     EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), 5.0f);
 
     devices.current = "PX3A0002";
@@ -209,7 +208,7 @@ TEST_F (HostState, AProjectSavedBeforeTheCompareSlotsLoadsAsBeforeAndSavesTheSam
 
     for (const auto* param : old->getChildWithTagNameIterator ("PARAM"))
     {
-        auto* p = processor->parameters.getParameter (param->getStringAttribute ("id"));
+        auto* p = processor->getParameterState().getParameter (param->getStringAttribute ("id"));
         ASSERT_NE (p, nullptr);
         EXPECT_EQ (p->convertFrom0to1 (p->getValue()), (float) param->getDoubleAttribute ("value")) << text (*param);
         EXPECT_NE (p->getValue(), p->getDefaultValue()) << "the fixture moves every control: " << text (*param);
@@ -238,9 +237,9 @@ TEST_F (HostState, AProjectSavedBeforeTheCompareSlotsLoadsAsBeforeAndSavesTheSam
 
 TEST_F (HostState, TheCompareSlotsAndWhichOneIsLiveComeBackWithTheProject)
 {
-    auto& slots = pluginState->compare;
-    auto& gain = *processor->parameters.getParameter ("gain_mid_left");
-    auto& mode = *processor->parameters.getParameter ("mode");
+    auto& slots = pluginState->getCompareSlots();
+    auto& gain = *processor->getParameterState().getParameter ("gain_mid_left");
+    auto& mode = *processor->getParameterState().getParameter ("mode");
     CommandProcessor unit;
 
     // B: +4 dB in Mid Side, copied from A and live when saved; A: -6 dB in Stereo.
@@ -265,7 +264,7 @@ TEST_F (HostState, TheCompareSlotsAndWhichOneIsLiveComeBackWithTheProject)
     EXPECT_TRUE (slots.isBActive());
     EXPECT_EQ (gain.convertFrom0to1 (gain.getValue()), 4.0f);
     EXPECT_EQ (mode.getValue(), 1.0f);
-    EXPECT_EQ (processor->parameters.copyState().getNumChildren(), 36) << "the slots stay out of the parameter state";
+    EXPECT_EQ (processor->getParameterState().copyState().getNumChildren(), 36) << "the slots stay out of the parameter state";
 
     px3test::runOnMessageThread ([&] { slots.switchSlots (unit); });
     EXPECT_FALSE (slots.isBActive());
@@ -276,13 +275,13 @@ TEST_F (HostState, TheCompareSlotsAndWhichOneIsLiveComeBackWithTheProject)
 TEST_F (HostState, DamagedCompareSlotsLeaveTheProjectsParametersAndMakeBACopyOfA)
 {
     // A valid project: B live with the fixture's values, A unlike it; each case damages its slots.
-    auto& slots = pluginState->compare;
+    auto& slots = pluginState->getCompareSlots();
     CommandProcessor unit;
     const auto fixture = projectBeforeCompare();
     const auto base = blockOf (*fixture);
     juce::ignoreUnused (pluginState->restoreParameters (base.getData(), (int) base.getSize()));
     px3test::runOnMessageThread ([&] {
-        processor->parameters.getParameter ("gain_lo_left")->setValueNotifyingHost (0.5f);
+        processor->getParameterState().getParameter ("gain_lo_left")->setValueNotifyingHost (0.5f);
         slots.switchSlots (unit);
     });
     const auto good = saved();
@@ -329,7 +328,7 @@ TEST_F (HostState, DamagedCompareSlotsLeaveTheProjectsParametersAndMakeBACopyOfA
 
         for (const auto* param : fixture->getChildWithTagNameIterator ("PARAM"))
         {
-            auto* p = processor->parameters.getParameter (param->getStringAttribute ("id"));
+            auto* p = processor->getParameterState().getParameter (param->getStringAttribute ("id"));
             EXPECT_EQ (p->convertFrom0to1 (p->getValue()), (float) param->getDoubleAttribute ("value")) << text (*param);
         }
 

@@ -21,7 +21,7 @@ struct Presets : ::testing::Test
         px3test::runOnMessageThread ([this]
         {
             processor = std::make_unique<AudioPluginAudioProcessor>();
-            presets = std::make_unique<PresetManager> (processor->parameters, folder.getFile());
+            presets = std::make_unique<PresetManager> (processor->getParameterState(), folder.getFile());
         });
     }
 
@@ -30,11 +30,11 @@ struct Presets : ::testing::Test
         px3test::runOnMessageThread ([this] { presets.reset(); processor.reset(); });
     }
 
-    float value (const juce::String& id) { return processor->parameters.getParameter (id)->getValue(); }
+    float value (const juce::String& id) { return processor->getParameterState().getParameter (id)->getValue(); }
 
     void set (const juce::String& id, float normalised)
     {
-        px3test::runOnMessageThread ([&] { processor->parameters.getParameter (id)->setValueNotifyingHost (normalised); });
+        px3test::runOnMessageThread ([&] { processor->getParameterState().getParameter (id)->setValueNotifyingHost (normalised); });
     }
 
     juce::TemporaryFile folder;
@@ -62,7 +62,7 @@ TEST_F (Presets, ALeftPresetLoadedIntoTheRightChangesOnlyTheRightChannel)
     EXPECT_FALSE (juce::File ("/somewhere/else/My Vocal.preset").exists());
 
     set ("gain_lo_left", 0.1f); // the left channel moves on after saving
-    const auto leftBefore = processor->parameters.copyState().createXml()->toString();
+    const auto leftBefore = processor->getParameterState().copyState().createXml()->toString();
 
     std::map<juce::String, float> before;
     for (auto* p : processor->getParameters())
@@ -83,7 +83,7 @@ TEST_F (Presets, ALeftPresetLoadedIntoTheRightChangesOnlyTheRightChannel)
         }
     }
 
-    EXPECT_EQ (presets->currentPreset.toString(), "My Vocal");
+    EXPECT_EQ (presets->getCurrentPreset(), "My Vocal");
 }
 
 TEST_F (Presets, ThePresetFileHoldsOneChannelUnderBaseNames)
@@ -117,7 +117,6 @@ TEST_F (Presets, TheListShowsOnlyPresetFilesDirectlyInTheFolder)
     auto names = presets->getPresets();
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({ "A", "B" }));
-    EXPECT_EQ (presets->getAllPresets().size(), 2);
 }
 
 TEST_F (Presets, MissingFolderOrUnreadablePresetsChangeNothing)
@@ -129,12 +128,12 @@ TEST_F (Presets, MissingFolderOrUnreadablePresetsChangeNothing)
     const auto hung = px3test::documentThatHungJuceParser();
     dir.getChildFile ("hung.preset").replaceWithData (hung.getData(), hung.getSize());
 
-    const auto before = processor->parameters.copyState().createXml()->toString();
+    const auto before = processor->getParameterState().copyState().createXml()->toString();
     for (auto name : { "", "missing", "folder", "garbage", "deep", "hung" })
         px3test::runOnMessageThread ([&] { presets->loadPreset (name, "left"); });
 
-    EXPECT_EQ (processor->parameters.copyState().createXml()->toString(), before);
-    EXPECT_EQ (presets->currentPreset.toString(), "");
+    EXPECT_EQ (processor->getParameterState().copyState().createXml()->toString(), before);
+    EXPECT_EQ (presets->getCurrentPreset(), "");
 }
 
 TEST_F (Presets, APresetThatCannotBeWrittenIsReportedAndNotMadeCurrent)
@@ -142,9 +141,9 @@ TEST_F (Presets, APresetThatCannotBeWrittenIsReportedAndNotMadeCurrent)
     const auto blocker = folder.getFile().getChildFile ("not-a-folder");
     ASSERT_TRUE (blocker.replaceWithText ("a file where the preset folder should be"));
 
-    PresetManager unwritable (processor->parameters, blocker.getChildFile ("presets"));
+    PresetManager unwritable (processor->getParameterState(), blocker.getChildFile ("presets"));
     EXPECT_FALSE (unwritable.savePreset (juce::File ("Lost.preset"), "left"));
-    EXPECT_EQ (unwritable.currentPreset.toString(), "");
+    EXPECT_EQ (unwritable.getCurrentPreset(), "");
     EXPECT_FALSE (presets->savePreset (juce::File(), "left")) << "an empty name saves nothing";
 }
 
@@ -208,7 +207,7 @@ TEST_F (Presets, ARenamedPresetKeepsItsContentAndTheCurrentPresetFollows)
     EXPECT_TRUE (presets->renamePreset ("Vocal", "Lead Vocal").wasOk());
     EXPECT_FALSE (dir.getChildFile ("Vocal.preset").exists());
     EXPECT_EQ (dir.getChildFile ("Lead Vocal.preset").loadFileAsString(), content);
-    EXPECT_EQ (presets->currentPreset.toString(), "Lead Vocal");
+    EXPECT_EQ (presets->getCurrentPreset(), "Lead Vocal");
     EXPECT_EQ (presets->getPresets(), juce::StringArray ({ "Lead Vocal" }));
 
     // Only the case of its own name: allowed, also where the folder ignores case.
@@ -219,7 +218,7 @@ TEST_F (Presets, ARenamedPresetKeepsItsContentAndTheCurrentPresetFollows)
     // Renaming a preset that is not the current one leaves the current one alone.
     dir.getChildFile ("Drums.preset").replaceWithText ("<x/>");
     EXPECT_TRUE (presets->renamePreset ("Drums", "Kit").wasOk());
-    EXPECT_EQ (presets->currentPreset.toString(), "LEAD vocal");
+    EXPECT_EQ (presets->getCurrentPreset(), "LEAD vocal");
     EXPECT_EQ (dir.getChildFile ("Kit.preset").loadFileAsString(), "<x/>");
 }
 
@@ -229,7 +228,7 @@ TEST_F (Presets, ARenameThatWouldLoseOrHideAPresetIsRefusedAndChangesNothing)
     for (auto name : { "Alpha", "Beta" })
         dir.getChildFile (juce::String (name) + ".preset").replaceWithText (name);
     dir.getChildFile ("Gamma.preset").getChildFile ("keep").create(); // a folder where the file would go
-    presets->currentPreset = "Alpha";
+    presets->setCurrentPreset ("Alpha");
 
     const std::tuple<const char*, const char*, const char*> cases[] = {
         { "Alpha", "Beta", "A preset named 'Beta' already exists." },
@@ -252,7 +251,7 @@ TEST_F (Presets, ARenameThatWouldLoseOrHideAPresetIsRefusedAndChangesNothing)
     EXPECT_EQ (dir.getChildFile ("Beta.preset").loadFileAsString(), "Beta");
     EXPECT_TRUE (dir.getChildFile ("Gamma.preset/keep").existsAsFile());
     EXPECT_FALSE (dir.getChildFile ("Delta.preset").exists());
-    EXPECT_EQ (presets->currentPreset.toString(), "Alpha");
+    EXPECT_EQ (presets->getCurrentPreset(), "Alpha");
 }
 
 TEST (PresetFiles, AMoveNeverReplacesAnotherFile)
@@ -281,12 +280,12 @@ TEST_F (Presets, ADeletedPresetIsGoneAndNoLongerCurrent)
         dir.getChildFile (juce::String (name) + ".preset").replaceWithText (name);
     dir.getChildFile ("Gamma.preset").createDirectory();
     dir.getParentDirectory().getChildFile (dir.getFileName() + "-outside.preset").replaceWithText ("outside");
-    presets->currentPreset = "Alpha";
+    presets->setCurrentPreset ("Alpha");
 
     EXPECT_TRUE (presets->deletePreset ("Beta").wasOk());
-    EXPECT_EQ (presets->currentPreset.toString(), "Alpha");
+    EXPECT_EQ (presets->getCurrentPreset(), "Alpha");
     EXPECT_TRUE (presets->deletePreset ("Alpha").wasOk());
-    EXPECT_EQ (presets->currentPreset.toString(), "");
+    EXPECT_EQ (presets->getCurrentPreset(), "");
     EXPECT_TRUE (presets->getPresets().isEmpty());
 
     for (const auto& name : { juce::String ("Alpha"), juce::String(), juce::String ("Gamma"), "../" + dir.getFileName() + "-outside" })
@@ -351,7 +350,7 @@ TEST_F (Presets, InAFolderThatCannotBeWrittenRenameAndDeleteFailAndChangeNothing
 {
     const auto dir = folder.getFile();
     dir.getChildFile ("Alpha.preset").replaceWithText ("Alpha");
-    presets->currentPreset = "Alpha";
+    presets->setCurrentPreset ("Alpha");
 
     UnwritableFolder lock (dir);
     if (! lock.isLocked())
@@ -362,5 +361,5 @@ TEST_F (Presets, InAFolderThatCannotBeWrittenRenameAndDeleteFailAndChangeNothing
     EXPECT_EQ (presets->deletePreset ("Alpha").getErrorMessage(),
                "The preset 'Alpha' could not be deleted from " + dir.getFullPathName() + ". Check that the folder can be written to.");
     EXPECT_EQ (presets->getPresets(), juce::StringArray ({ "Alpha" }));
-    EXPECT_EQ (presets->currentPreset.toString(), "Alpha");
+    EXPECT_EQ (presets->getCurrentPreset(), "Alpha");
 }

@@ -182,11 +182,11 @@ struct InstanceWithPacedUnit
         px3test::runOnMessageThread ([this] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
 
         // Chosen in the device list, as a user does, so that device detection keeps it open.
-        px3test::waitUntil ([&] { return processor->remoteControl.getUsbDevices().contains (juce::String (serial)); });
+        px3test::waitUntil ([&] { return processor->getRemoteControl().getUsbDevices().contains (juce::String (serial)); });
         px3test::runOnMessageThread ([&]
         {
-            processor->deviceManager.detectDevices();
-            processor->deviceManager.connectToDevice (juce::String (serial));
+            processor->getDeviceManager().detectDevices();
+            processor->getDeviceManager().connectToDevice (juce::String (serial));
         });
         opened = unit->waitForReport (isStateReport, std::chrono::seconds (5));
     }

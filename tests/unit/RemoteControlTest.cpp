@@ -47,7 +47,7 @@ TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
         void parameterGestureChanged (int, bool starting) override { starts += starting ? 1 : 0; }
         std::atomic<int> starts { 0 };
     } gestures;
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     gainLo->addListener (&gestures);
 
     unit->sendFrontPanelChange (3, 24);
@@ -59,8 +59,8 @@ TEST_F (HardwareTest, AFrontPanelChangeBecomesAParameterChangeThatIsNotEchoed)
     for (const auto& r : unit->writtenReports())
         EXPECT_FALSE (isStateReport (r)) << "the reported value went back to the unit";
 
-    // The same report later changes nothing; a later report on another control shows it was handled.
-    std::this_thread::sleep_for (300ms);
+    // The same report again changes nothing; a later report on another control shows it was
+    // handled. (The waits above have seen the first report through to the end.)
     unit->sendFrontPanelChange (3, 24);
     unit->sendFrontPanelChange (4, 22);
     ASSERT_TRUE (waitUntil ([&] { return recorder.count ("gain_mid_left") == 1; }));
@@ -90,7 +90,7 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
         void parameterGestureChanged (int, bool) override {}
         int calls = 0;
     } slow;
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     runOnMessageThread ([&] { gainLo->addListener (&slow); });
 
     // Both reports reach the worker while the message thread is busy: when it sets the first value,
@@ -99,7 +99,7 @@ TEST_F (HardwareTest, TwoFrontPanelMovesThatTheMessageThreadMeetsLateAreNeitherE
     {
         unit->sendFrontPanelChange (3, 24);
         unit->sendFrontPanelChange (3, 26);
-        std::this_thread::sleep_for (200ms);
+        EXPECT_TRUE (waitUntil ([&] { return unit->pendingInputReports() == 0; })) << "the worker did not read the reports";
     });
 
     ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 3.0f; }));
@@ -119,7 +119,7 @@ TEST_F (HardwareTestOnManualClock, AFrontPanelValueTheHostHandsBackAfterANewerOn
 
     // A VST3 host hands every value the plug-in reported back to it with the audio: here +2 dB
     // arrives after +3 dB.
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     const auto fromTheHost = [gainLo] (float decibels) {
         std::thread audio ([=] { gainLo->setValueNotifyingHost (gainLo->convertTo0to1 (decibels)); });
         audio.join();
@@ -149,7 +149,7 @@ TEST_F (HardwareTestOnManualClock, AUsersMoveBackToAnOlderFrontPanelValueIsSentA
     // The user drags the control back to +2 dB in the window while the unit's +2 dB is still
     // held as a value the host may hand back: the clock stands still, so only the gesture tells
     // the two apart.
-    auto* gainLo = processor->parameters.getParameter ("gain_lo_left");
+    auto* gainLo = processor->getParameterState().getParameter ("gain_lo_left");
     runOnMessageThread ([gainLo]
     {
         gainLo->beginChangeGesture();
@@ -349,7 +349,9 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
     px3sim::VirtualHidBus::instance().unplug (unit);
     setParameter ("gain_input_left", 5.0f);
     remote->getControl().sendBrightness (10);
-    std::this_thread::sleep_for (50ms); // the worker polls the dead handle meanwhile
+    // A quiet spell, to assert below that nothing happened in it: the worker polls the dead handle
+    // meanwhile, and must neither close it nor write through it.
+    std::this_thread::sleep_for (50ms);
 
     EXPECT_TRUE (remote->isHidOpen());
     EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices().isEmpty(); }));

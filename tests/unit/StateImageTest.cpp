@@ -12,7 +12,7 @@ TEST (StateImage, DefaultsGiveTheirHardwareValuesAndTheRestStaysZero)
     runOnMessageThread ([&] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
 
     std::vector<juce::uint8> image (78, 0);
-    processor->parameterGenerator.getStateImage (image, processor->parameters);
+    processor->getParameterGenerator().getStateImage (image, processor->getParameterState());
 
     const juce::uint8 channel[17] { 20, 20, 20, 20, 20, 20, 20, 20, 0, 40, 40, 0, 40, 40, 40, 0, 0 };
     for (int i = 0; i < 17; ++i)
@@ -31,7 +31,7 @@ TEST (StateImage, RestoringSetsTheParametersAndSkipsBytesOutsideTheirRange)
 {
     std::unique_ptr<AudioPluginAudioProcessor> processor;
     runOnMessageThread ([&] { processor = std::make_unique<AudioPluginAudioProcessor>(); });
-    auto& parameters = processor->parameters;
+    auto& parameters = processor->getParameterState();
     const auto value = [&] (const char* id)
     {
         auto* p = parameters.getParameter (id);
@@ -39,14 +39,14 @@ TEST (StateImage, RestoringSetsTheParametersAndSkipsBytesOutsideTheirRange)
     };
 
     std::vector<juce::uint8> image (62, 0);
-    processor->parameterGenerator.getStateImage (image, parameters);
+    processor->getParameterGenerator().getStateImage (image, parameters);
     image[3] = 24;   // gain_lo_left +2 dB
     image[0] = 41;   // past the low frequency table
     image[7] = 200;  // no gain has this value
     image[10] = 0;   // in_button_left off
     image[34] = 7;   // no such mode
 
-    runOnMessageThread ([&] { processor->parameterGenerator.restoreHardwareState (image, parameters); });
+    runOnMessageThread ([&] { processor->getParameterGenerator().restoreHardwareState (image, parameters); });
 
     EXPECT_FLOAT_EQ (value ("gain_lo_left"), 2.0f);
     EXPECT_FLOAT_EQ (value ("lo_left"), 100.0f);

@@ -30,7 +30,7 @@ sockaddr_in groupDestination()
 {
     sockaddr_in destination {};
     destination.sin_family = AF_INET;
-    destination.sin_port = htons (dns::mdnsPort);
+    destination.sin_port = htons (px3::dns::mdnsPort);
     inet_pton (AF_INET, mdnsGroup, &destination.sin_addr);
     return destination;
 }
@@ -47,7 +47,7 @@ MdnsResponder::MdnsResponder (const std::string& name, const in_addr& address, u
     const unsigned char ttl = 255; // RFC 6762 11: responders send with TTL 255
     sockaddr_in local {};
     local.sin_family = AF_INET;
-    local.sin_port = htons (dns::mdnsPort);
+    local.sin_port = htons (px3::dns::mdnsPort);
     local.sin_addr.s_addr = htonl (INADDR_ANY);
 
     ip_mreq membership {};
@@ -82,17 +82,17 @@ std::string MdnsResponder::handleReadable()
     if (received <= 0)
         return {};
 
-    dns::Header header;
-    if (! dns::readHeader (buffer, (std::size_t) received, header) || (header.flags & 0x8000) != 0)
+    px3::dns::Header header;
+    if (! px3::dns::readHeader (buffer, (std::size_t) received, header) || (header.flags & 0x8000) != 0)
         return {}; // not a query: answers of other responders, our own included
 
     bool asked = false, unicastAsked = false;
-    dns::forEachQuestion (buffer, (std::size_t) received, [&] (const dns::Question& q)
+    px3::dns::forEachQuestion (buffer, (std::size_t) received, [&] (const px3::dns::Question& q)
     {
-        if (strcasecmp (q.name.c_str(), serviceType) == 0 && ((q.type & 0xff) == dns::typePtr || q.type == typeAny))
+        if (strcasecmp (q.name.c_str(), serviceType) == 0 && ((q.type & 0xff) == px3::dns::typePtr || q.type == typeAny))
         {
             asked = true;
-            unicastAsked = unicastAsked || (q.questionClass & dns::unicastResponseBit) != 0;
+            unicastAsked = unicastAsked || (q.questionClass & px3::dns::unicastResponseBit) != 0;
         }
     });
 
@@ -105,7 +105,7 @@ std::string MdnsResponder::handleReadable()
         return "ignored query " + describe (sender);
     }
 
-    const auto legacy = ntohs (sender.sin_port) != dns::mdnsPort;
+    const auto legacy = ntohs (sender.sin_port) != px3::dns::mdnsPort;
     const auto destination = legacy || unicastAsked ? sender : groupDestination();
 
     answer (legacy ? header.id : 0, legacy, destination);
@@ -119,30 +119,30 @@ void MdnsResponder::announce()
 
 void MdnsResponder::sayGoodbye()
 {
-    dns::MessageWriter writer (0, dns::responseFlags);
-    writer.addAnswer (serviceType, dns::typePtr, dns::classIn, 0, instancePointer());
+    px3::dns::MessageWriter writer (0, px3::dns::responseFlags);
+    writer.addAnswer (serviceType, px3::dns::typePtr, px3::dns::classIn, 0, instancePointer());
     send (writer.bytes(), groupDestination());
 }
 
 std::vector<std::uint8_t> MdnsResponder::instancePointer() const
 {
     std::vector<std::uint8_t> target;
-    dns::appendName (target, instanceName + "." + serviceType);
+    px3::dns::appendName (target, instanceName + "." + serviceType);
     return target;
 }
 
 void MdnsResponder::answer (std::uint16_t id, bool legacy, const sockaddr_in& destination)
 {
-    dns::MessageWriter writer (id, dns::responseFlags);
+    px3::dns::MessageWriter writer (id, px3::dns::responseFlags);
     if (legacy) // a legacy resolver expects its question repeated
-        writer.addQuestion (serviceType, dns::typePtr, dns::classIn);
+        writer.addQuestion (serviceType, px3::dns::typePtr, px3::dns::classIn);
 
-    writer.addAnswer (serviceType, dns::typePtr, dns::classIn, legacy ? legacyTtlSeconds : ttlSeconds, instancePointer());
+    writer.addAnswer (serviceType, px3::dns::typePtr, px3::dns::classIn, legacy ? legacyTtlSeconds : ttlSeconds, instancePointer());
 
     const std::vector<std::uint8_t> address (reinterpret_cast<const std::uint8_t*> (&unitAddress),
                                              reinterpret_cast<const std::uint8_t*> (&unitAddress) + 4);
     if (unitAddress.s_addr != htonl (INADDR_ANY))
-        writer.addAdditional (instanceName + ".local.", dns::typeA, (std::uint16_t) (dns::classIn | dns::cacheFlushBit),
+        writer.addAdditional (instanceName + ".local.", px3::dns::typeA, (std::uint16_t) (px3::dns::classIn | px3::dns::cacheFlushBit),
                               legacy ? legacyTtlSeconds : ttlSeconds, address);
 
     send (writer.bytes(), destination);

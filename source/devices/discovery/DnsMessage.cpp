@@ -1,6 +1,6 @@
 #include "DnsMessage.h"
 
-namespace dns
+namespace px3::dns
 {
 namespace
 {
@@ -261,4 +261,4 @@ void MessageWriter::incrementCount (std::size_t countOffset)
     message[countOffset] = (std::uint8_t) (count >> 8);
     message[countOffset + 1] = (std::uint8_t) count;
 }
-} // namespace dns
+} // namespace px3::dns

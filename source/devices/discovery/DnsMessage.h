@@ -10,7 +10,7 @@
 // needs them. The decoder trusts nothing in a datagram: every read is checked against its size,
 // a name follows at most maxCompressionPointers pointers, and every loop is bounded by the size.
 // Plain C++ without JUCE, so that the unit emulator and the fuzzer share it.
-namespace dns
+namespace px3::dns
 {
 constexpr std::uint16_t typeA = 1;
 constexpr std::uint16_t typePtr = 12;
@@ -90,4 +90,4 @@ private:
 
     std::vector<std::uint8_t> message;
 };
-} // namespace dns
+} // namespace px3::dns

@@ -15,7 +15,7 @@ MdnsSockets::MdnsSockets (bool listenForAnnouncements)
             querySockets.push_back (socket);
 
     if (listenForAnnouncements && ! interfaceAddresses.empty())
-        listener = platform::multicast::openGroupListener (mdnsGroup, dns::mdnsPort, interfaceAddresses);
+        listener = platform::multicast::openGroupListener (mdnsGroup, px3::dns::mdnsPort, interfaceAddresses);
 }
 
 MdnsSockets::~MdnsSockets()
@@ -43,7 +43,7 @@ std::vector<int> MdnsSockets::handles() const
 void MdnsSockets::sendQuery (const std::vector<std::uint8_t>& query)
 {
     for (auto socket : querySockets)
-        platform::multicast::sendTo (socket, { mdnsGroup, dns::mdnsPort }, query.data(), query.size());
+        platform::multicast::sendTo (socket, { mdnsGroup, px3::dns::mdnsPort }, query.data(), query.size());
 }
 
 void MdnsSockets::receive (const DatagramHandler& onDatagram)

@@ -169,7 +169,7 @@ void NetworkDiscovery::run()
                 sockets.reset();
                 sockets = std::make_unique<MdnsSockets> (true);
                 // The sockets' ports are chosen by the system, so the query asks for unicast answers.
-                query = dns::makePtrQuery (serviceType, sockets->localPort() != dns::mdnsPort);
+                query = px3::dns::makePtrQuery (serviceType, sockets->localPort() != px3::dns::mdnsPort);
 
                 // A network just joined is asked at once.
                 nextSeekQuery = now;
@@ -236,21 +236,21 @@ void NetworkDiscovery::handleDatagram (const platform::Ipv4Endpoint& sender, con
                                        bool announcement)
 {
     // Any transaction id: answers to queries are accepted as well as announcements.
-    dns::forEachRecord (message, size, [&] (const dns::Record& record)
+    px3::dns::forEachRecord (message, size, [&] (const px3::dns::Record& record)
     {
         velmora_callback (sender, message, size, record, announcement);
     });
 }
 
 void NetworkDiscovery::velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
-                                         const dns::Record& record, bool announcement)
+                                         const px3::dns::Record& record, bool announcement)
 {
-    if (record.type != dns::typePtr)
+    if (record.type != px3::dns::typePtr)
         return;
 
     std::string target;
     auto offset = record.dataOffset;
-    if (! dns::readName (message, size, offset, target) || offset > record.dataOffset + record.dataLength)
+    if (! px3::dns::readName (message, size, offset, target) || offset > record.dataOffset + record.dataLength)
         return;
 
     if (record.ownerName != serviceType)

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace dns { struct Record; }
+namespace px3::dns { struct Record; }
 
 // Finds units on the local networks and files every unit that answers or announces itself, by
 // serial number, with the IPv4 address its records came from. One thread per plug-in instance;
@@ -56,7 +56,7 @@ public:
 
     // Files the unit that a PTR record of an answer names. Discovery thread.
     void velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
-                           const dns::Record& record, bool announcement = false);
+                           const px3::dns::Record& record, bool announcement = false);
 
     // Hands every record of one received datagram to velmora_callback.
     void handleDatagram (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,

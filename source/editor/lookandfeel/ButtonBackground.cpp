@@ -2,7 +2,7 @@
 
 #include "Palette.h"
 
-namespace ButtonBackground
+namespace px3::buttonBackground
 {
 namespace
 {
@@ -11,14 +11,14 @@ constexpr float cornerSize = 6.0f;
 
 juce::Colour fillColour (bool highlighted, bool down, bool enabled)
 {
-    auto colour = Palette::surface;
+    auto colour = px3::palette::surface;
 
     if (down)
         colour = colour.contrasting (0.2f);
     else if (highlighted)
         colour = colour.contrasting (0.05f);
 
-    return enabled ? colour : colour.withAlpha (Palette::disabledAlpha);
+    return enabled ? colour : colour.withAlpha (px3::palette::disabledAlpha);
 }
 
 void draw (juce::Graphics& g, juce::Button& button, bool highlighted, bool down, Outline outline)
@@ -34,7 +34,7 @@ void draw (juce::Graphics& g, juce::Button& button, bool highlighted, bool down,
     auto frameColour = thickFrame ? juce::Colours::white : juce::Colours::black;
 
     if (! enabled)
-        frameColour = frameColour.withAlpha (Palette::disabledAlpha);
+        frameColour = frameColour.withAlpha (px3::palette::disabledAlpha);
 
     g.setColour (fillColour (highlighted, down, enabled));
 
@@ -60,4 +60,4 @@ void draw (juce::Graphics& g, juce::Button& button, bool highlighted, bool down,
     g.setColour (frameColour);
     g.strokePath (shape, juce::PathStrokeType (frameWidth));
 }
-} // namespace ButtonBackground
+} // namespace px3::buttonBackground

@@ -4,7 +4,7 @@
 
 // The rounded grey surface shared by text buttons and the connect button. Edges where a button
 // is connected to its neighbour get square corners, so that a row of buttons reads as one piece.
-namespace ButtonBackground
+namespace px3::buttonBackground
 {
 enum class Outline
 {
@@ -16,4 +16,4 @@ void draw (juce::Graphics&, juce::Button&, bool highlighted, bool down, Outline)
 
 // Surface colour for the given mouse and enablement state.
 juce::Colour fillColour (bool highlighted, bool down, bool enabled);
-} // namespace ButtonBackground
+} // namespace px3::buttonBackground

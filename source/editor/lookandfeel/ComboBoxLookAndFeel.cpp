@@ -15,7 +15,7 @@ ComboBoxLookAndFeel::ComboBoxLookAndFeel()
 
 void ComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
-    g.fillAll (Palette::surface);
+    g.fillAll (px3::palette::surface);
 }
 
 // As the library draws an item, except that a highlighted item keeps its normal text colour.
@@ -106,7 +106,7 @@ void ComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
     };
 
     // The body is always fully rounded; only the frame follows the properties.
-    g.setColour (Palette::surface);
+    g.setColour (px3::palette::surface);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, cornerSize);
 
     juce::Path frame;

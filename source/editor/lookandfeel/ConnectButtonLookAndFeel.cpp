@@ -5,5 +5,5 @@
 void ConnectButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                      bool highlighted, bool down)
 {
-    ButtonBackground::draw (g, button, highlighted, down, ButtonBackground::Outline::alwaysThin);
+    px3::buttonBackground::draw (g, button, highlighted, down, px3::buttonBackground::Outline::alwaysThin);
 }

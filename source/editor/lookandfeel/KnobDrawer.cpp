@@ -42,14 +42,14 @@ void KnobDrawer::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
 
     juce::Path track;
     track.addPieSegment (ringBox, rotaryStartAngle, rotaryEndAngle, ringThickness);
-    g.setColour (enabled ? Palette::surface : Palette::surface.withAlpha (Palette::disabledAlpha));
+    g.setColour (enabled ? px3::palette::surface : px3::palette::surface.withAlpha (px3::palette::disabledAlpha));
     g.fillPath (track);
 
     const auto bodyRadius = bodyScale * radius;
-    g.setColour (Palette::surface);
+    g.setColour (px3::palette::surface);
     g.fillEllipse (centreX - bodyRadius, centreY - bodyRadius, 2.0f * bodyRadius, 2.0f * bodyRadius);
 
-    const auto pointerColour = enabled ? colour : colour.withAlpha (Palette::disabledAlpha);
+    const auto pointerColour = enabled ? colour : colour.withAlpha (px3::palette::disabledAlpha);
 
     juce::Path pointer;
     pointer.addRectangle (-0.035f * radius, -0.75f * radius, 0.07f * radius, 0.4f * radius);

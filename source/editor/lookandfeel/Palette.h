@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The few colours the window is drawn in. The accents mark the low, mid and high bands.
-namespace Palette
+namespace px3::palette
 {
 inline const juce::Colour windowBackground { 0xFF2B2B2B };
 inline const juce::Colour surface { 0xFF3F4040 };
@@ -15,4 +15,4 @@ inline const juce::Colour neutral { 0xFFFFFFFF };
 
 // Alpha of anything drawn for a disabled control.
 inline constexpr juce::uint8 disabledAlpha = 0x80;
-} // namespace Palette
+} // namespace px3::palette
