@@ -42,8 +42,7 @@ void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterI
     if (pluginState.compare.isSwitching())
         return;
 
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    const auto stereo = mode > 0.0f && mode < 1.0f;
+    const auto stereo = ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
 
     if (stereo && parameterID != "mode" && ! parameterID.contains ("left"))
         return;

@@ -2,6 +2,8 @@
 
 #include "../MessageThreadHold.h"
 
+#include "UnitProtocol.h"
+
 #include "parameters/SafeConversions.h"
 #include "devices/discovery/NetworkDiscovery.h"
 
@@ -10,9 +12,6 @@
 
 namespace
 {
-constexpr int stateImageSize = 78;
-constexpr int channelBytes = 34; // both channels' controls; the mode byte is not compared
-constexpr int firstRightIndex = 17, lastRightIndex = 33;
 constexpr int messagesPerTurn = 64; // taken from one transport before the worker looks at the rest
 
 // Control messages from a network unit.
@@ -39,7 +38,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
       hidManager ([this] { return pending.now(); }, [this] { workerSignal.wake(); }),
       readBuffer ((size_t) readBufferSize, 0),
       pulledState ((size_t) reportSize, 0),
-      stateImage ((size_t) stateImageSize, 0),
+      stateImage ((size_t) unit::stateImageSize, 0),
       events ([this] (const WorkerEvent& event) { applyOnMessageThread (event); }),
       commandProcessor ([this] { workerSignal.wake(); }),
       networkController (commandProcessor, [this] { return pending.now(); })
@@ -52,7 +51,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
     }
 
     std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
-    changed.reserve ((size_t) PendingControls::controlCount);
+    changed.reserve ((size_t) unit::controlCount);
 
     for (const auto& control : controls)
     {
@@ -338,7 +337,7 @@ void RemoteControl::sendPendingControls()
 {
     changed.clear();
 
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
     {
         juce::uint8 value = 0;
         if (pending.take (index, value) && stateImage[(size_t) index] != value)
@@ -434,7 +433,7 @@ void RemoteControl::sendWholeState()
 {
     // Every pending value is in the parameters already.
     juce::uint8 ignored = 0;
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
         pending.take (index, ignored);
 
     refreshStateImage();
@@ -457,8 +456,7 @@ void RemoteControl::sendWholeState()
 
 bool RemoteControl::isStereo() const
 {
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    return mode > 0.0f && mode < 1.0f;
+    return ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
 }
 
 bool RemoteControl::anyTransportOpen() const
@@ -492,7 +490,7 @@ void RemoteControl::takeUnitsImage (const juce::uint8* image)
     const auto merge = networkCheck.answered (clock.now(), image, stateImage, isStereo());
     auto push = merge.push;
 
-    for (int index = 0; index < UnitImageCheck::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
     {
         if (! merge.takeFromUnit[(size_t) index])
             continue;
@@ -569,18 +567,17 @@ int RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int coun
 
     // A value the control cannot take (a damaged report) is dropped before it can reach a
     // converter or a parameter.
-    if (index > ParameterGenerator::modeHardwareIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
+    if (index > unit::modeIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
         return -1;
 
     // Linked channels: the unit's right-channel controls stand for the left channel's.
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    if (mode > 0.0f && mode < 1.0f && index >= firstRightIndex && index <= lastRightIndex)
+    if (isStereo() && index >= unit::firstRightIndex && index <= unit::lastChannelIndex)
     {
         const auto& right = ParameterGenerator::parameterMap.at (parameterGenerator.parameterIdsByIndex.at (index));
         index = ParameterGenerator::parameterMap.at (right.linkedParameterId.toStdString()).hardwareIndex;
     }
 
-    if (index == ParameterGenerator::modeHardwareIndex)
+    if (index == unit::modeIndex)
         events.post ({ WorkerEvent::Kind::copyLeftToRight, 0, 0, {} });
 
     events.post ({ WorkerEvent::Kind::unitValue, index, value, {} });
@@ -657,8 +654,8 @@ void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)
 {
     refreshStateImage();
 
-    if (state.size() >= (size_t) channelBytes
-        && ! std::equal (stateImage.begin(), stateImage.begin() + channelBytes, state.begin()))
+    if (state.size() >= (size_t) unit::channelBytes
+        && ! std::equal (stateImage.begin(), stateImage.begin() + unit::channelBytes, state.begin()))
     {
         pulledState = state;
         pulledStateRead.store (true, std::memory_order_release);
