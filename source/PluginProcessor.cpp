@@ -30,7 +30,7 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
     for (const auto& entry : ParameterGenerator::parameterMap)
         parameters.removeParameterListener (entry.first, this);
 
-    remoteControl.getControl().sendClose();
+    remoteControl.closeUsb();
 
     // The message thread may be running the device detection right now.
     px3::whileMessageThreadIsHeld ([this] { stopTimer(); });

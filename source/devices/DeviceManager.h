@@ -103,7 +103,7 @@ private:
     void clearStateLoadDeviceIf (const juce::String& serialNumber);
     void setCurrent (const juce::String& serialNumber);
 
-    NetworkControl& network() { return *remoteControl.getNetworkControl(); }
+    DiscoveryControl& discovery() { return remoteControl.getDiscovery(); }
 
     IRemoteControl& remoteControl;
     std::map<std::string, NetworkDevice> networkDevices;

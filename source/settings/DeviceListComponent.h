@@ -6,7 +6,7 @@
 
 #include "state/PluginState.h"
 #include "devices/IDeviceManager.h"
-#include "hardware/network/NetworkControl.h"
+#include "devices/discovery/DiscoveryControl.h"
 
 // The "Hardware Devices" table of the settings page: every unit the device manager knows, with
 // its custom name and whether it is present on USB and on the network, plus the "Discover"
@@ -32,7 +32,7 @@ public:
         bool operator!= (const DeviceItem& other) const { return ! operator== (other); }
     };
 
-    DeviceListComponent (NetworkControl& networkControl, IDeviceManager& deviceManager, PluginState& pluginState);
+    DeviceListComponent (DiscoveryControl& discovery, IDeviceManager& deviceManager, PluginState& pluginState);
     ~DeviceListComponent() override;
 
     void updateDeviceList();
@@ -62,7 +62,7 @@ public:
     enum ColumnIds { deviceIdColumn = 1, nameColumn = 2, ipAddressColumn = 3, usbColumn = 4, netColumn = 5 };
 
 private:
-    NetworkControl& networkControl;
+    DiscoveryControl& discovery;
     IDeviceManager& deviceManager;
     PluginState& pluginState;
     juce::TableListBox table { "Device Table", this };

@@ -108,8 +108,8 @@ protected:
     // Opens a unit the way the device manager does and waits for the state sent after the open.
     void open (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit)
     {
-        remote->getControl().sendOpen (juce::String (unit->identity.serialNumber));
-        remote->getControl().sendState();
+        remote->openUsb (juce::String (unit->identity.serialNumber));
+        remote->sendState();
         ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
         unit->clearWrittenReports();
     }
@@ -117,7 +117,7 @@ protected:
     // Records before this one have been carried out once the unit has seen it.
     void sync (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit, int brightness = 77)
     {
-        remote->getControl().sendBrightness (brightness);
+        remote->setBrightness (brightness);
         ASSERT_TRUE (unit->waitForReport ([=] (const Bytes& r) { return isSetControl (r, 37, brightness); },
                                           std::chrono::seconds (5)));
     }
