@@ -4,13 +4,13 @@
 
 #include "editor/PluginEditor.h"
 
-AudioPluginAudioProcessor::AudioPluginAudioProcessor()
+AudioPluginAudioProcessor::AudioPluginAudioProcessor (const LinkClock& clock)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, parameterGenerator.createParameterLayout()),
-      remoteControl (parameters, parameterGenerator),
-      deviceManager (remoteControl),
+      remoteControl (parameters, parameterGenerator, clock),
+      deviceManager (remoteControl, clock),
       pluginState (parameters, deviceManager)
 {
     const auto& settings = pluginState.globalSettings;

@@ -17,7 +17,8 @@ class AudioPluginAudioProcessor : public juce::AudioProcessor,
                                   public juce::Timer
 {
 public:
-    AudioPluginAudioProcessor();
+    // clock: what the hardware link's deadlines and the device manager's waits run on (tests move it).
+    explicit AudioPluginAudioProcessor (const LinkClock& clock = LinkClock::steady());
     ~AudioPluginAudioProcessor() override;
 
     const juce::String getName() const override;

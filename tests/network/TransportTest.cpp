@@ -248,13 +248,8 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     auto secondUnit = startEmulator (*lan, "UNIT2", PrivateLan::secondUnitAddress);
 
     std::unique_ptr<AudioPluginAudioProcessor> otherProcessor;
-    std::unique_ptr<RemoteControl> otherLink;
-    runOnMessageThread ([&]
-    {
-        otherProcessor = std::make_unique<AudioPluginAudioProcessor>();
-        otherLink = std::make_unique<RemoteControl> (otherProcessor->parameters, otherProcessor->parameterGenerator);
-    });
-    auto& otherRemote = *otherLink;
+    runOnMessageThread ([&] { otherProcessor = std::make_unique<AudioPluginAudioProcessor>(); });
+    auto& otherRemote = otherProcessor->remoteControl;
 
     connect (*firstUnit, "UNIT1", PrivateLan::unitAddress);
     open (otherRemote, "UNIT2", PrivateLan::secondUnitAddress);
@@ -262,11 +257,12 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     firstUnit->clearLines();
     secondUnit->clearLines();
 
-    // Low Gain and Mid Gain (left), hardware values 10..29 (-5 dB up in half decibels).
+    // Low Gain and Mid Gain (left), hardware values 10..29 (-5 dB up in half decibels), as a
+    // host's audio thread hands them to each processor.
     for (int value = 10; value < 30; ++value)
     {
-        remote->sendParameterAndState ("gain_lo_left", (float) value / 2.0f - 10.0f);
-        otherRemote.sendParameterAndState ("gain_mid_left", (float) value / 2.0f - 10.0f);
+        processor->parameterChanged ("gain_lo_left", (float) value / 2.0f - 10.0f);
+        otherProcessor->parameterChanged ("gain_mid_left", (float) value / 2.0f - 10.0f);
     }
 
     EXPECT_FALSE (firstUnit->waitForLine (datagramOf ({ 3, 29 })).empty());
@@ -292,7 +288,7 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     EXPECT_LE (countIndex (*secondUnit, 4), 20);
     EXPECT_EQ (countIndex (*secondUnit, 3), 0);
 
-    runOnMessageThread ([&] { otherLink.reset(); otherProcessor.reset(); });
+    runOnMessageThread ([&] { otherProcessor.reset(); });
 }
 } // namespace px3test
 

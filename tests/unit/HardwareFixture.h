@@ -1,7 +1,9 @@
 #pragma once
 
-// An instance's hardware link beside a plug-in processor, talking to simulated units on the
-// virtual HID bus. Built and destroyed on the message thread, like a host does.
+// A plug-in processor whose own hardware link talks to simulated units on the virtual HID bus: the
+// tests open units through the link's requests, as the device manager does, and parameter changes
+// reach the unit through the processor's forwarding. Built and destroyed on the message thread,
+// like a host does.
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "VirtualHidBus.h"
@@ -22,26 +24,14 @@ inline bool isSetControl (const Bytes& r, int index, int value)
     return r.size() == 3 && r[0] == 0x02 && r[1] == index && r[2] == value;
 }
 
-// Records every parameter change (in order) and forwards it to the unit the way the processor
-// does: in Stereo, right-channel changes stay in the plug-in.
+// Records every parameter change, in order.
 class ChangeRecorder : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     void parameterChanged (const juce::String& id, float newValue) override
     {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            changes.emplace_back (id, newValue);
-        }
-
-        if (remoteControl == nullptr)
-            return;
-
-        const auto m = parameters->getParameter ("mode")->getValue();
-        if (m > 0.0f && m < 1.0f && id != "mode" && ! id.contains ("left"))
-            return;
-
-        remoteControl->sendParameterAndState (id, newValue);
+        std::lock_guard<std::mutex> lock (mutex);
+        changes.emplace_back (id, newValue);
     }
 
     std::vector<std::pair<juce::String, float>> all() const
@@ -58,9 +48,6 @@ public:
         return n;
     }
 
-    juce::AudioProcessorValueTreeState* parameters = nullptr;
-    RemoteControl* remoteControl = nullptr;
-
 private:
     mutable std::mutex mutex;
     std::vector<std::pair<juce::String, float>> changes;
@@ -73,10 +60,8 @@ protected:
     {
         runOnMessageThread ([this]
         {
-            processor = std::make_unique<AudioPluginAudioProcessor>();
-            remote = std::make_unique<RemoteControl> (processor->parameters, processor->parameterGenerator, *linkClock);
-            recorder.parameters = &processor->parameters;
-            recorder.remoteControl = remote.get();
+            processor = std::make_unique<AudioPluginAudioProcessor> (*linkClock);
+            remote = &processor->remoteControl;
             for (const auto& entry : ParameterGenerator::parameterMap)
                 processor->parameters.addParameterListener (entry.first, &recorder);
         });
@@ -85,19 +70,20 @@ protected:
     void TearDown() override
     {
         destroyEngine();
+        px3sim::VirtualHidBus::instance().unplugAll();
+    }
+
+    // The processor goes with its link.
+    void destroyEngine()
+    {
         runOnMessageThread ([this]
         {
             if (processor != nullptr)
                 for (const auto& entry : ParameterGenerator::parameterMap)
                     processor->parameters.removeParameterListener (entry.first, &recorder);
+            remote = nullptr;
             processor.reset();
         });
-        px3sim::VirtualHidBus::instance().unplugAll();
-    }
-
-    void destroyEngine()
-    {
-        runOnMessageThread ([this] { recorder.remoteControl = nullptr; remote.reset(); });
     }
 
     std::shared_ptr<px3sim::SimulatedUsbUnit> plug (const std::string& serial, std::uint16_t productId = 1)
@@ -161,7 +147,7 @@ protected:
     // What the engine's deadlines and the hold of the unit's values run on; set before SetUp.
     const LinkClock* linkClock = &LinkClock::steady();
     std::unique_ptr<AudioPluginAudioProcessor> processor;
-    std::unique_ptr<RemoteControl> remote;
+    RemoteControl* remote = nullptr; // the processor's
     ChangeRecorder recorder;
 };
 

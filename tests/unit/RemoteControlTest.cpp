@@ -24,11 +24,11 @@ TEST_F (HardwareTest, ASetParameterWritesTheWholeImageWithThatOneByteChanged)
     for (size_t i = 37; i < 63; ++i)
         EXPECT_EQ (report[i], 0) << "report byte " << i;
 
-    // A value reaching the link goes into the image on its own (here Hi Gain, left: index 5);
+    // A value reaching the processor goes into the image on its own (here Hi Gain, left: index 5);
     // one the unit holds already, as a host hands back, is not sent again.
     unit->clearWrittenReports();
-    remote->sendParameterAndState ("gain_hi_left", 0.0f); // hardware 20, what the unit holds
-    remote->sendParameterAndState ("gain_hi_left", 2.5f); // hardware 25
+    processor->parameterChanged ("gain_hi_left", 0.0f); // hardware 20, what the unit holds
+    processor->parameterChanged ("gain_hi_left", 2.5f); // hardware 25
     ASSERT_TRUE (unit->waitForReport (isStateReport, 5s, &report));
     EXPECT_EQ (report[5 + 2], 25);
     EXPECT_EQ (unit->model().image[23], 23);
