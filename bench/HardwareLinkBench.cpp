@@ -340,10 +340,10 @@ void BM_MessageThreadStall (benchmark::State& state)
             if (Clock::now() < nextOpen)
                 return;
 
-            auto& control = mute.processor->getRemoteControl().getControl();
-            control.sendClose();
-            control.sendOpen ("PX3-STALL-0");
-            control.sendState();
+            auto& link = mute.processor->getRemoteControl();
+            link.closeUsb();
+            link.openUsb ("PX3-STALL-0");
+            link.sendState();
             nextOpen += 500ms;
         });
     }

@@ -1,13 +1,14 @@
 // The network transport against the unit emulator, in private network namespaces (root only):
-//  - latency from a parameter change on the host side to the datagram's arrival at the emulator,
-//    next to a bare UDP datagram to the same emulator in the same run;
+//  - latency from a parameter change on the host side (the processor's forwarding, the link's
+//    pending controls and its worker) to the datagram's arrival at the emulator, next to a bare
+//    UDP datagram to the same emulator in the same run;
 //  - CPU time of 8 instances connected to 8 idle emulated units, without and with discovery;
 //  - the datagrams a settled, idle link sends its unit in a minute, by kind.
 #include "ChildProgram.h"
 #include "PrivateLan.h"
 
 #include "PluginProcessor.h"
-#include "hardware/RemoteControl.h"
+#include "devices/discovery/NetworkDiscovery.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,25 +34,30 @@ std::unique_ptr<ChildProgram> startEmulator (const PrivateLan& lan, const std::s
     return program;
 }
 
+// A plug-in instance, connected to its unit the way the device manager connects a unit that
+// discovery filed under its serial number.
 struct Instance
 {
-    Instance()
-        : processor (std::make_unique<AudioPluginAudioProcessor>()),
-          remote (std::make_unique<RemoteControl> (processor->getParameterState(), processor->getParameterGenerator())) {}
-
-    ~Instance() { remote.reset(); processor.reset(); }
-
-    bool connect (const std::string& address)
+    bool connect (const std::string& serial, const std::string& address)
     {
-        remote->getNetworkControl()->openNetworkDevice (address);
+        {
+            auto& list = NetworkDiscovery::discoveredDevices;
+            const juce::ScopedLock sl (list.lock);
+            list.devices[serial] = NetworkDevice (serial, address, DiscoveryStatus::found);
+        }
+
+        auto& link = processor->getRemoteControl();
+        link.openNetwork (serial);
+        link.sendState();
         const auto deadline = Clock::now() + std::chrono::seconds (5);
-        while (! remote->getNetworkControl()->isNetworkConnected() && Clock::now() < deadline)
+        while (! link.isNetworkConnected() && Clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        return remote->getNetworkControl()->isNetworkConnected();
+        return link.isNetworkConnected();
     }
 
-    std::unique_ptr<AudioPluginAudioProcessor> processor;
-    std::unique_ptr<RemoteControl> remote;
+    DiscoveryControl& discovery() { return processor->getRemoteControl().getDiscovery(); }
+
+    std::unique_ptr<AudioPluginAudioProcessor> processor = std::make_unique<AudioPluginAudioProcessor>();
 };
 
 void reportPercentiles (benchmark::State& state, std::vector<double> samplesUs)
@@ -92,12 +98,14 @@ void BM_ParameterChangeToUnit (benchmark::State& state)
     PrivateLan lan;
     auto unit = startEmulator (lan, "BENCH1", PrivateLan::unitAddress);
     Instance instance;
-    if (! lan.ok() || ! instance.connect (PrivateLan::unitAddress))
+    if (! lan.ok() || ! instance.connect ("BENCH1", PrivateLan::unitAddress))
     {
         state.SkipWithError ("no connection");
         return;
     }
 
+    // Low Gain (left): index 3, hardware value v at (v / 2 - 10) dB.
+    auto* lowGain = instance.processor->getParameterState().getParameter ("gain_lo_left");
     const auto bare = socket (AF_INET, SOCK_DGRAM, 0);
     sockaddr_in destination {};
     destination.sin_family = AF_INET;
@@ -112,7 +120,7 @@ void BM_ParameterChangeToUnit (benchmark::State& state)
         value = (value + 1) % 41;
         unit->clearLines();
         auto start = Clock::now();
-        instance.remote->getControl().queue.push ({ HidCommandType::setParameter, 3, (float) value, {} });
+        lowGain->setValueNotifyingHost (lowGain->convertTo0to1 ((float) value / 2.0f - 10.0f)); // as a host's audio thread does
         waitForDatagram (*unit, lineFor (3, value));
         engineUs.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
 
@@ -163,7 +171,7 @@ void BM_IdleInstancesCpu (benchmark::State& state)
             lan.addUnitAddress (address);
         units.push_back (startEmulator (lan, "IDLE" + std::to_string (i), address));
         instances.push_back (std::make_unique<Instance>());
-        if (! instances.back()->connect (address))
+        if (! instances.back()->connect ("IDLE" + std::to_string (i), address))
         {
             state.SkipWithError ("no connection");
             return;
@@ -176,7 +184,7 @@ void BM_IdleInstancesCpu (benchmark::State& state)
     {
         if (withDiscovery)
             for (auto& instance : instances)
-                instance->remote->getNetworkControl()->enableDiscovery (true);
+                instance->discovery().enableDiscovery (true);
 
         const auto cpuBefore = processCpuSeconds();
         std::this_thread::sleep_for (std::chrono::seconds (10));
@@ -185,7 +193,7 @@ void BM_IdleInstancesCpu (benchmark::State& state)
 
         if (withDiscovery)
             for (auto& instance : instances)
-                instance->remote->getNetworkControl()->enableDiscovery (false);
+                instance->discovery().enableDiscovery (false);
     }
 }
 BENCHMARK (BM_IdleInstancesCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
@@ -220,7 +228,7 @@ void BM_IdleLinkDatagramsPerMinute (benchmark::State& state)
     PrivateLan lan;
     auto unit = startEmulator (lan, "HEAL1", PrivateLan::unitAddress);
     Instance instance;
-    if (! lan.ok() || ! instance.connect (PrivateLan::unitAddress))
+    if (! lan.ok() || ! instance.connect ("HEAL1", PrivateLan::unitAddress))
     {
         state.SkipWithError ("no connection");
         return;

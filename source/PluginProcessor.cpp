@@ -4,13 +4,13 @@
 
 #include "editor/PluginEditor.h"
 
-AudioPluginAudioProcessor::AudioPluginAudioProcessor()
+AudioPluginAudioProcessor::AudioPluginAudioProcessor (const LinkClock& clock)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, parameterGenerator.createParameterLayout()),
-      remoteControl (parameters, parameterGenerator),
-      deviceManager (remoteControl),
+      remoteControl (parameters, parameterGenerator, clock),
+      deviceManager (remoteControl, clock),
       pluginState (parameters, deviceManager)
 {
     if (pluginState.getGlobalSettings().isNetworkDiscoveryEnabled())
@@ -29,7 +29,7 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
     for (const auto& entry : ParameterGenerator::parameterMap)
         parameters.removeParameterListener (entry.first, this);
 
-    remoteControl.getControl().sendClose();
+    remoteControl.closeUsb();
 
     // The message thread may be running the device detection right now.
     px3::whileMessageThreadIsHeld ([this] { stopTimer(); });
@@ -41,8 +41,7 @@ void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterI
     if (pluginState.getCompareSlots().isSwitching())
         return;
 
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    const auto stereo = mode > 0.0f && mode < 1.0f;
+    const auto stereo = ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
 
     if (stereo && parameterID != "mode" && ! parameterID.contains ("left"))
         return;

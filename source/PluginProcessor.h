@@ -17,7 +17,8 @@ class AudioPluginAudioProcessor : public juce::AudioProcessor,
                                   public juce::Timer
 {
 public:
-    AudioPluginAudioProcessor();
+    // clock: what the hardware link's deadlines and the device manager's waits run on (tests move it).
+    explicit AudioPluginAudioProcessor (const LinkClock& clock = LinkClock::steady());
     ~AudioPluginAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -55,7 +56,7 @@ public:
     // For tests and tools that drive an instance as a host and a user would.
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
     ParameterGenerator& getParameterGenerator() { return parameterGenerator; }
-    IRemoteControl& getRemoteControl() { return remoteControl; }
+    RemoteControl& getRemoteControl() { return remoteControl; }
     DeviceManager& getDeviceManager() { return deviceManager; }
     PluginState& getPluginState() { return pluginState; }
 

@@ -101,7 +101,7 @@ void DeviceManager::detectDevices()
         else
         {
             // Still this instance's unit: it follows it to the network, or back to USB.
-            remoteControl.getControl().sendClose();
+            remoteControl.closeUsb();
             followingUnit = true;
         }
     }
@@ -124,7 +124,7 @@ void DeviceManager::followOnNetwork (const juce::String& current, const Sighting
     if (! sighting.reachable || ! wantsLink || waitingForUnit)
         return;
 
-    if (network().isNetworkConnected())
+    if (remoteControl.isNetworkConnected())
     {
         // A unit that announces itself again has restarted, with its own settings; one at
         // another address has moved. Either is connected again and given the project's state.
@@ -147,12 +147,12 @@ void DeviceManager::followOnNetwork (const juce::String& current, const Sighting
 
 bool DeviceManager::isLinkedOrOpening()
 {
-    return remoteControl.isHidOpen() || network().isNetworkConnected() || remoteControl.getControl().isOpening();
+    return remoteControl.isHidOpen() || remoteControl.isNetworkConnected() || remoteControl.isOpening();
 }
 
 void DeviceManager::noteFailedOpen()
 {
-    if (usbOpenAwaited.isEmpty() || remoteControl.getControl().isOpening())
+    if (usbOpenAwaited.isEmpty() || remoteControl.isOpening())
         return;
 
     const auto serialNumber = std::exchange (usbOpenAwaited, {});
@@ -205,12 +205,12 @@ void DeviceManager::updateDiscoveryInterest()
     using Interest = NetworkDiscovery::Interest;
     auto interest = Interest::none;
 
-    if (network().isNetworkConnected())
+    if (remoteControl.isNetworkConnected())
         interest = remoteControl.isNetworkUnitResponding() ? Interest::watch : Interest::seek;
     else if (getCurrentDevice().isNotEmpty() && (wantsLink || followingUnit) && ! waitingForUnit && ! isLinkedOrOpening())
         interest = Interest::seek;
 
-    network().setDiscoveryInterest (interest);
+    discovery().setDiscoveryInterest (interest);
 }
 
 std::map<std::string, HardwareDeviceInfo> DeviceManager::getAllDevices()
@@ -270,10 +270,10 @@ void DeviceManager::close()
     wantsLink = false;
 
     if (remoteControl.isHidOpen())
-        remoteControl.getControl().sendClose();
+        remoteControl.closeUsb();
 
-    if (network().isNetworkConnected())
-        network().sendCloseNetworkDevice();
+    if (remoteControl.isNetworkConnected())
+        remoteControl.closeNetwork();
 
     updateDiscoveryInterest();
 }
@@ -283,7 +283,7 @@ int DeviceManager::getConnectionType()
     if (remoteControl.isHidOpen())
         return 1;
 
-    return network().isNetworkConnected() ? 2 : 0;
+    return remoteControl.isNetworkConnected() ? 2 : 0;
 }
 
 juce::String DeviceManager::getCurrentDevice()
@@ -309,12 +309,12 @@ bool DeviceManager::isHidConnected()
 
 bool DeviceManager::isNetworkConnected()
 {
-    return network().isNetworkConnected();
+    return remoteControl.isNetworkConnected();
 }
 
 void DeviceManager::startNetworkDiscovery()
 {
-    network().enableDiscovery (true);
+    discovery().enableDiscovery (true);
 }
 
 HardwareDeviceInfo DeviceManager::getCurrentHardwareInfo()
@@ -340,7 +340,7 @@ bool DeviceManager::updateDeviceMap (const juce::StringArray& usbSerialNumbers, 
 bool DeviceManager::updateNetworkDevices()
 {
     std::map<std::string, NetworkDevice> fresh;
-    network().getNetworkDevices (fresh);
+    discovery().getNetworkDevices (fresh);
 
     // A unit that only moved to another address does not count as a change.
     auto changed = fresh.size() != networkDevices.size();
@@ -375,7 +375,7 @@ void DeviceManager::addNetworkAndHidDevices()
         auto& info = devices[serial];
         info.network = device.status != DiscoveryStatus::notFound;
         info.networkPending = device.status == DiscoveryStatus::pending;
-        info.ipAddress = network().getIpAddress (serial);
+        info.ipAddress = discovery().getIpAddress (serial);
     }
 
     updateUnitUse(); // for units listed just now
@@ -384,25 +384,22 @@ void DeviceManager::addNetworkAndHidDevices()
 
 void DeviceManager::openHidDevice (const juce::String& serialNumber)
 {
-    auto& control = remoteControl.getControl();
-
     if (remoteControl.isHidOpen())
-        control.sendClose();
+        remoteControl.closeUsb();
 
     // An open network connection is closed by the engine once the USB unit is open.
-    control.sendOpen (serialNumber);
-    control.sendState();
+    remoteControl.openUsb (serialNumber);
+    remoteControl.sendState();
     usbOpenAwaited = serialNumber;
 }
 
 void DeviceManager::openOverNetwork (const juce::String& serialNumber)
 {
-    if (network().isNetworkConnected())
-        network().sendCloseNetworkDevice();
+    if (remoteControl.isNetworkConnected())
+        remoteControl.closeNetwork();
 
-    auto& control = remoteControl.getControl();
-    control.sendOpenNetworkDeviceSerial (serialNumber);
-    control.sendState();
+    remoteControl.openNetwork (serialNumber);
+    remoteControl.sendState();
 
     sightingAtOpen = sightingOf (serialNumber);
     openedAtMs = clock.now();
@@ -463,8 +460,8 @@ void DeviceManager::unitTakenOver (const juce::String& serialNumber)
     // unit to be free again. Both closes are queued whatever the link reports now: an open
     // queued a moment ago may not have run yet, and the worker keeps the order.
     claimedUnit.clear();
-    remoteControl.getControl().sendClose();
-    network().sendCloseNetworkDevice();
+    remoteControl.closeUsb();
+    remoteControl.closeNetwork();
     takenOver = true;
     waitingForUnit = true;
     followingUnit = false;

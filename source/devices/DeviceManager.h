@@ -111,7 +111,7 @@ private:
 
     void tellListenersIfChanged();
 
-    NetworkControl& network() { return *remoteControl.getNetworkControl(); }
+    DiscoveryControl& discovery() { return remoteControl.getDiscovery(); }
 
     IRemoteControl& remoteControl;
     std::map<std::string, NetworkDevice> networkDevices;

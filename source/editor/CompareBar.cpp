@@ -41,7 +41,7 @@ void CompareBar::resized()
 void CompareBar::buttonClicked (juce::Button* button)
 {
     if (button == &compareButton)
-        slots.switchSlots (remoteControl.getControl());
+        slots.switchSlots (remoteControl);
     else if (button == &copyButton)
         slots.copyToOther();
 

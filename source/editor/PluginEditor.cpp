@@ -37,11 +37,11 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (juce::AudioPro
       remoteControl (remote),
       deviceManager (devices),
       deviceSelector (devices, pluginState),
-      tabs (juce::TabbedButtonBar::TabsAtTop, *remote.getNetworkControl()),
+      tabs (juce::TabbedButtonBar::TabsAtTop, remote.getDiscovery()),
       leftPresetPanel (stateToUse, "left", generator),
       rightPresetPanel (stateToUse, "right", generator),
       modeController (stateToUse),
-      settingsTab (remote, remote.getControl(), pluginState, devices),
+      settingsTab (remote, pluginState, devices),
       compareBar (pluginState.getCompareSlots(), remote)
 {
     statusLabel.setText ("Info: ", juce::dontSendNotification);
@@ -295,14 +295,12 @@ void AudioPluginAudioProcessorEditor::showFirmwareMessage()
 
 void AudioPluginAudioProcessorEditor::timerCallback()
 {
-    auto* network = remoteControl.getNetworkControl();
-
     if (remoteControl.isHidOpen())
     {
         showFirmwareMessage();
         settingsTab.setEnabledUsbView (true);
     }
-    else if (network != nullptr && network->isNetworkConnected())
+    else if (remoteControl.isNetworkConnected())
     {
         if (remoteControl.isNetworkUnitResponding())
         {

@@ -142,7 +142,7 @@ void PresetPanel::loadAndSend (const juce::String& name, int itemIdToSelect, boo
     // Replacing the parameter state has queued the changed values one by one; the unit then gets
     // the whole state at once, so it ends up exactly as the preset says.
     if (remoteControl != nullptr)
-        remoteControl->getControl().sendState();
+        remoteControl->sendState();
 }
 
 void PresetPanel::savePreset (juce::ComboBox& otherList)

@@ -1,24 +1,32 @@
 #pragma once
 
 #include "CommandQueue.h"
+#include "HardwareParameters.h"
 
-// The front door of the hardware link: turns requests into records on the worker's queue.
-// Every operation appends exactly one record and returns at once; safe from any thread.
+// The one way to ask the hardware worker for something: each request appends exactly one record
+// to the worker's queue and returns at once, and the worker carries the records out in order.
+// Requests and isOpening() are safe from any thread; carryOutNext() is the worker's.
 class CommandProcessor
 {
 public:
-    CommandProcessor() = default;
-    explicit CommandProcessor (std::function<void()> wakeWorker) : queue (std::move (wakeWorker)) {}
+    explicit CommandProcessor (std::function<void()> wakeWorker = {});
 
+    void openUsb (juce::String serialNumber);
+    void openNetwork (juce::String serialNumber);
+    void closeUsb();
+    void closeNetwork();
     void sendState();
-    void sendBrightness (double brightness);
-    void sendOpen (juce::String serialNumber);
-    void sendClose();
-    void sendOpenNetworkDevice (const juce::String& address);
-    void sendOpenNetworkDeviceSerial (const juce::String& serialNumber);
+    void setBrightness (double brightness); // the unit's 0..255, truncated
+    void restorePulledState();
+    void setNetworkSettings (const NetworkParameters& settings); // each may be "Automatic"
 
     // Whether an open is queued or being carried out: the link reports it open only afterwards.
     bool isOpening() const;
 
+    // Hands the oldest record to carryOut and removes it once carryOut has returned; false when
+    // there is none.
+    bool carryOutNext (const std::function<void (const HidCommand&)>& carryOut);
+
+private:
     CommandQueue queue;
 };

@@ -35,7 +35,7 @@ void CommandQueue::popFront()
         commands.pop_front();
 }
 
-bool CommandQueue::holdsAny (std::initializer_list<int> types) const
+bool CommandQueue::holdsAny (std::initializer_list<HidCommandType> types) const
 {
     const juce::ScopedLock sl (lock);
     return std::any_of (commands.begin(), commands.end(), [&] (const HidCommand& c)

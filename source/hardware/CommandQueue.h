@@ -24,7 +24,7 @@ public:
     void popFront();          // does nothing on an empty queue
 
     // Whether a record of one of these types is queued, the one being carried out included.
-    bool holdsAny (std::initializer_list<int> types) const;
+    bool holdsAny (std::initializer_list<HidCommandType> types) const;
 
 private:
     std::deque<HidCommand> commands;

@@ -1,5 +1,7 @@
 #include "HardwareParameters.h"
 
+#include "UnitProtocol.h"
+
 juce::String FirmwareVersion::toString() const
 {
     return juce::String (major) + "." + juce::String (minor) + "." + juce::String (patch);
@@ -17,36 +19,29 @@ bool FirmwareVersion::isCompatible() const
 
 namespace
 {
-// Image positions of the unit's own settings.
-constexpr size_t brightnessByte = 37, ipBytes = 43, maskBytes = 47, gatewayBytes = 51, macBytes = 55, macLength = 6;
-
-juce::String dotted (const std::vector<juce::uint8>& state, size_t first)
+juce::String dotted (const std::vector<juce::uint8>& image, size_t first)
 {
     juce::StringArray octets;
     for (size_t i = first; i < first + 4; ++i)
-        octets.add (juce::String ((int) state[i]));
+        octets.add (juce::String ((int) image[i]));
     return octets.joinIntoString (".");
 }
 } // namespace
 
-void HardwareParameters::unpack (const std::vector<juce::uint8>& image)
+HardwareParameters HardwareParameters::fromImage (const std::vector<juce::uint8>& unitsImage)
 {
-    auto state = image;
-    state.resize (juce::jmax (state.size(), macBytes + macLength), 0);
+    auto image = unitsImage;
+    image.resize (juce::jmax (image.size(), unit::imageBytesRead), 0);
 
-    brightness = state[brightnessByte];
-    ipAddress = dotted (state, ipBytes);
-    subnetMask = dotted (state, maskBytes);
-    gateway = dotted (state, gatewayBytes);
+    HardwareParameters decoded;
+    decoded.brightness = image[unit::brightnessIndex];
+    decoded.network.ipAddress = dotted (image, unit::ipAddressByte);
+    decoded.network.subnetMask = dotted (image, unit::subnetMaskByte);
+    decoded.network.gateway = dotted (image, unit::gatewayByte);
 
     juce::StringArray mac;
-    for (size_t i = macBytes; i < macBytes + macLength; ++i)
-        mac.add (juce::String::toHexString ((int) state[i]));
-    macAddress = mac.joinIntoString (":");
-}
-
-NetworkParameters HardwareParameters::getNetworkParameters() const
-{
-    const juce::ScopedLock sl (lock);
-    return { ipAddress, macAddress, subnetMask, gateway };
+    for (size_t i = unit::macAddressByte; i < unit::macAddressByte + unit::macAddressLength; ++i)
+        mac.add (juce::String::toHexString ((int) image[i]));
+    decoded.network.macAddress = mac.joinIntoString (":");
+    return decoded;
 }

@@ -16,8 +16,7 @@ struct FirmwareVersion
     bool isCompatible() const; // 1.0.x
 };
 
-// A copy of the unit's network settings, taken under HardwareParameters::lock so that the lock can
-// be released before the texts are used.
+// A unit's network settings, as the settings page shows them.
 struct NetworkParameters
 {
     juce::String ipAddress;
@@ -26,20 +25,13 @@ struct NetworkParameters
     juce::String gateway;
 };
 
-// The open unit's own settings, decoded from the image it sent when it was opened. Read on the
-// message thread and written by the hardware worker: every access holds `lock`.
+// The open unit's own settings, decoded from the image it sent when it was opened.
 struct HardwareParameters
 {
     int brightness = 50;
-    juce::String ipAddress;
-    juce::String macAddress;
-    juce::String subnetMask;
-    juce::String gateway;
-    juce::CriticalSection lock;
+    NetworkParameters network;
 
     // Decodes brightness and network settings from a unit's image (at least 61 bytes; a shorter
-    // one decodes as zeros). The caller holds `lock`.
-    void unpack (const std::vector<juce::uint8>& state);
-
-    NetworkParameters getNetworkParameters() const; // takes `lock`
+    // one decodes as zeros).
+    static HardwareParameters fromImage (const std::vector<juce::uint8>& image);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnitProtocol.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -16,8 +18,6 @@
 class PendingControls
 {
 public:
-    static constexpr int controlCount = 35; // hardware indices 0..34, the mode included
-
     // Any thread.
     void set (int index, juce::uint8 value) noexcept;
     std::uint64_t now() const noexcept { return clock.load (std::memory_order_acquire); }
@@ -30,7 +30,7 @@ public:
 private:
     static constexpr std::uint64_t empty = 0; // a slot holds (stamp << 8) | value; stamps start at 1
 
-    std::array<std::atomic<std::uint64_t>, controlCount> slots {};
+    std::array<std::atomic<std::uint64_t>, unit::controlCount> slots {};
     std::atomic<std::uint64_t> clock { 0 };
 
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);

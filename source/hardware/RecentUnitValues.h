@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinkClock.h"
+#include "UnitProtocol.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,7 +29,6 @@
 class RecentUnitValues
 {
 public:
-    static constexpr int controlCount = 35;
     static constexpr std::int64_t holdMs = 500;
 
     explicit RecentUnitValues (const LinkClock& clockToUse = LinkClock::steady()) : clock (clockToUse) {}
@@ -46,7 +46,7 @@ public:
 private:
     // A slot: up to three older values (bits 40..63, newest first), the latest (32..39), the time
     // of the latest in milliseconds (2..31, wrapping) and how many older values are held (0..1).
-    std::array<std::atomic<std::uint64_t>, controlCount> slots {};
+    std::array<std::atomic<std::uint64_t>, unit::controlCount> slots {};
     const LinkClock& clock;
 
     std::uint32_t nowMs() const noexcept;

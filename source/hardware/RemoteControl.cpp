@@ -2,31 +2,21 @@
 
 #include "../MessageThreadHold.h"
 
-#include "parameters/SafeConversions.h"
-#include "devices/discovery/NetworkDiscovery.h"
+#include "UnitProtocol.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int stateImageSize = 78;
-constexpr int channelBytes = 34; // both channels' controls; the mode byte is not compared
-constexpr int firstRightIndex = 17, lastRightIndex = 33;
 constexpr int messagesPerTurn = 64; // taken from one transport before the worker looks at the rest
+constexpr int readBufferSize = unit::network::imageAnswerSize + 1; // the longest message, and one more
 
-// Control messages from a network unit.
-constexpr juce::uint8 controlMarker = 0x27;
-constexpr juce::uint8 imageAnswer = 0x01, disconnectNotice = 0x02, versionAnswer = 0x03;
-constexpr int versionAnswerSize = 5;
-constexpr int readBufferSize = 64; // a USB input report, and the 63-byte answer to an image request
-
-// A record's value as the byte it stands for: truncated, low 8 bits.
-juce::uint8 byteOf (float value)
+// What an open reads a unit's image into: a USB answer is the longest.
+std::vector<juce::uint8> imageBuffer()
 {
-    return (juce::uint8) (px3::truncateToInt (value) & 0xff);
+    return std::vector<juce::uint8> ((size_t) unit::usb::inputReportSize, 0);
 }
-
 } // namespace
 
 RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUse, ParameterGenerator& generator,
@@ -36,13 +26,13 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
       parameterGenerator (generator),
       clock (linkClock),
       recentFromUnit (linkClock),
-      hidManager ([this] { return pending.now(); }, [this] { workerSignal.wake(); }),
+      usb ([this] { return pending.now(); }, [this] { workerSignal.wake(); }),
+      network (*this, [this] { return pending.now(); }, workerSignal),
       readBuffer ((size_t) readBufferSize, 0),
-      pulledState ((size_t) reportSize, 0),
-      stateImage ((size_t) stateImageSize, 0),
+      pulledState (imageBuffer()),
+      stateImage ((size_t) unit::stateImageSize, 0),
       events ([this] (const WorkerEvent& event) { applyOnMessageThread (event); }),
-      commandProcessor ([this] { workerSignal.wake(); }),
-      networkController (commandProcessor, [this] { return pending.now(); })
+      commands ([this] { workerSignal.wake(); })
 {
     for (const auto& [index, id] : parameterGenerator.parameterIdsByIndex)
     {
@@ -52,7 +42,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
     }
 
     std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
-    changed.reserve ((size_t) PendingControls::controlCount);
+    changed.reserve ((size_t) unit::controlCount);
 
     for (const auto& control : controls)
     {
@@ -86,8 +76,7 @@ RemoteControl::~RemoteControl()
     if (! stopped)
         waitForThreadToExit (-1);
 
-    hidManager.closeDevice(); // the worker has stopped: nothing else uses the handle
-    setFirmwareVersion ({});
+    usb.close(); // the worker has stopped: nothing else uses the handle
 
     // The message thread may be handling the unit's values right now.
     px3::whileMessageThreadIsHeld ([this] { events.cancel(); });
@@ -120,54 +109,33 @@ void RemoteControl::sendParameterAndState (juce::String parameterID, float value
     workerSignal.wake();
 }
 
-juce::String RemoteControl::getDeviceSerialNumber()
-{
-    const auto networkSerial = networkController.getServersSerialNumber();
-    return networkSerial.isNotEmpty() ? networkSerial : hidManager.getSerialNumber();
-}
+void RemoteControl::openUsb (const juce::String& serialNumber)            { commands.openUsb (serialNumber); }
+void RemoteControl::openNetwork (const juce::String& serialNumber)        { commands.openNetwork (serialNumber); }
+void RemoteControl::closeUsb()                                            { commands.closeUsb(); }
+void RemoteControl::closeNetwork()                                        { commands.closeNetwork(); }
+void RemoteControl::sendState()                                           { commands.sendState(); }
+void RemoteControl::setBrightness (double brightness)                     { commands.setBrightness (brightness); }
+void RemoteControl::restorePulledState()                                  { commands.restorePulledState(); }
+void RemoteControl::setNetworkSettings (const NetworkParameters& settings) { commands.setNetworkSettings (settings); }
+bool RemoteControl::isOpening()                                           { return commands.isOpening(); }
+
+bool RemoteControl::isHidOpen()                     { return usb.isOpen(); }
+bool RemoteControl::isNetworkConnected()            { return network.isOpen(); }
+juce::String RemoteControl::getServerIpAddress()    { return network.getServerAddress(); }
+bool RemoteControl::isNetworkUnitResponding()       { return networkCheck.isResponding(); }
+UsbOpenFailure RemoteControl::getUsbOpenFailure()   { return usb.getLastOpenFailure(); }
+bool RemoteControl::hasPulledState()                { return pulledStateRead.load (std::memory_order_acquire); }
+HardwareParameters RemoteControl::getHardwareParameters() { return unitsParameters.get(); }
+juce::StringArray RemoteControl::getUsbDevices()    { return usb.getUsbDevicesIds(); }
+DiscoveryControl& RemoteControl::getDiscovery()     { return discovery; }
 
 FirmwareVersion RemoteControl::getFirmwareVersion()
 {
-    const juce::ScopedLock sl (firmwareVersionLock);
-    return firmwareVersion;
+    const auto* transport = openTransport();
+    return transport != nullptr ? transport->getFirmwareVersion() : FirmwareVersion {};
 }
 
-CommandProcessor& RemoteControl::getControl()
-{
-    return commandProcessor;
-}
-
-NetworkControl* RemoteControl::getNetworkControl()
-{
-    return &networkController;
-}
-
-juce::StringArray RemoteControl::getUsbDevices()
-{
-    return hidManager.getUsbDevicesIds();
-}
-
-bool RemoteControl::isHidOpen()
-{
-    return hidManager.isOpen();
-}
-
-UsbOpenFailure RemoteControl::getUsbOpenFailure()
-{
-    return hidManager.getLastOpenFailure();
-}
-
-bool RemoteControl::isNetworkUnitResponding()
-{
-    return networkCheck.isResponding();
-}
-
-bool RemoteControl::hasPulledState()
-{
-    return pulledStateRead.load (std::memory_order_acquire);
-}
-
-void RemoteControl::restorePulledState()
+void RemoteControl::restoreUnitsSettings()
 {
     // Nothing read from a unit yet: nothing to restore (the window says so).
     if (pulledStateRead.load (std::memory_order_acquire))
@@ -190,11 +158,6 @@ void RemoteControl::parameterGestureChanged (int parameterIndex, bool gestureIsS
         inGesture.fetch_and (~bit, std::memory_order_acq_rel);
 }
 
-HardwareParameters* RemoteControl::getHardwareParameters()
-{
-    return &hardwareParameters;
-}
-
 //==============================================================================
 void RemoteControl::run()
 {
@@ -213,102 +176,70 @@ void RemoteControl::run()
 
         // The one wait: a wake (a record, a host value, a USB report, stopping), a datagram, or
         // the next deadline. A wake that came while the worker was busy ends it at once.
-        workerSignal.waitForReadable (networkController.getSocketHandle(), msUntilNextDeadline());
+        workerSignal.waitForReadable (network.getSocketHandle(), msUntilNextDeadline());
     }
 }
 
 void RemoteControl::carryOutRecords()
 {
-    auto& queue = commandProcessor.queue;
-
-    while (queue.size() != 0 && ! threadShouldExit())
+    const auto carryOutInOrder = [this] (const HidCommand& record)
     {
-        const auto record = queue.front();
-
         // Control values set before a record reach the unit before it (a whole state carries them).
         if (record.type != HidCommandType::sendState)
             sendPendingControls();
 
         carryOut (record);
-        queue.popFront();
+    };
+
+    while (! threadShouldExit() && commands.carryOutNext (carryOutInOrder))
+    {
     }
 }
 
 void RemoteControl::carryOut (const HidCommand& record)
 {
-    const auto v = byteOf (record.value);
-
     switch (record.type)
     {
-        case HidCommandType::closeUsb:
-            hidManager.closeDevice();
-            setFirmwareVersion ({});
-            break;
-
         case HidCommandType::openUsb:
-            openUsb (record.text);
+            openOverUsb (record.text);
             break;
 
         case HidCommandType::openNetwork:
-            openNetworkDevice (record.text);
+            openOverNetwork (record.text);
             break;
 
-        case HidCommandType::openNetworkBySerial:
-        {
-            const auto address = NetworkDiscovery::getIpAddress (record.text);
-            if (address.isNotEmpty())
-                openNetworkDevice (address);
+        case HidCommandType::closeUsb:
+            usb.close();
             break;
-        }
 
         case HidCommandType::closeNetwork:
-            networkController.disconnect();
+            network.close();
             networkCheck.stop();
             break;
 
         case HidCommandType::setBrightness:
-            if (anyTransportOpen())
+            if (auto* transport = openTransport())
             {
-                {
-                    const juce::ScopedLock sl (hardwareParameters.lock);
-                    hardwareParameters.brightness = v;
-                }
-                for (auto* transport : transports)
-                    if (transport->isOpen())
-                        transport->sendHardwareValue ((juce::uint8) record.index, v);
+                auto unitsNow = unitsParameters.get();
+                unitsNow.brightness = record.value;
+                unitsParameters.set (unitsNow);
+                transport->sendHardwareValue ((juce::uint8) record.index, record.value);
             }
             break;
 
         case HidCommandType::restorePulledState:
-            if (anyTransportOpen())
-                restorePulledState();
+            if (openTransport() != nullptr)
+                restoreUnitsSettings();
             break;
 
         case HidCommandType::sendState:
-            if (anyTransportOpen())
+            if (openTransport() != nullptr)
                 sendWholeState();
             break;
 
-        case HidCommandType::setParameter: // a control value like any other
-            pending.set (record.index, v);
-            break;
-
         case HidCommandType::setNetworkSettings:
-            if (hidManager.isOpen())
-            {
-                const auto report = HidManager::makeNetworkSettingsReport (record.text);
-                if (! report.empty())
-                    hidManager.writeReport (report.data(), report.size());
-            }
-            break;
-
-        case HidCommandType::setHardwareValue:
-            for (auto* transport : transports)
-                if (transport->isOpen())
-                    transport->sendHardwareValue ((juce::uint8) record.index, v);
-            break;
-
-        default:
+            if (auto* transport = openTransport())
+                transport->sendNetworkSettings (record.text);
             break;
     }
 }
@@ -327,9 +258,6 @@ void RemoteControl::receiveFromUnit()
             // A host value from before the front-panel move would undo it on the unit.
             if (const auto index = applyReadMessage (readBuffer, count); index >= 0)
                 pending.dropIfNotNewerThan (index, stamp);
-
-            if (transport == &networkController)
-                handleNetworkControlMessage (readBuffer, count);
         }
     }
 }
@@ -338,7 +266,7 @@ void RemoteControl::sendPendingControls()
 {
     changed.clear();
 
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
     {
         juce::uint8 value = 0;
         if (pending.take (index, value) && stateImage[(size_t) index] != value)
@@ -352,11 +280,13 @@ void RemoteControl::sendPendingControls()
     if (changed.empty())
         return;
 
-    for (auto* transport : transports)
-        if (transport->isOpen())
-            transport->sendControls (changed, stateImage);
+    auto* transport = openTransport();
+    if (transport == nullptr)
+        return;
 
-    if (networkController.isOpen())
+    transport->sendControls (changed, stateImage);
+
+    if (transport == &network)
     {
         for (const auto index : changed)
             networkCheck.hostSent (index);
@@ -377,7 +307,8 @@ void RemoteControl::keepDeadlines()
 {
     const auto now = clock.now();
 
-    if (! anyTransportOpen())
+    auto* transport = openTransport();
+    if (transport == nullptr)
     {
         nextPresence = now + presenceIntervalMs;
         return;
@@ -385,9 +316,7 @@ void RemoteControl::keepDeadlines()
 
     if (now >= nextPresence)
     {
-        for (auto* transport : transports)
-            if (transport->isOpen())
-                transport->sendPresence();
+        transport->sendPresence();
         nextPresence = now + presenceIntervalMs;
     }
 
@@ -396,7 +325,7 @@ void RemoteControl::keepDeadlines()
 
 void RemoteControl::checkNetworkUnit()
 {
-    if (! networkController.isOpen())
+    if (! network.isOpen())
         return;
 
     const auto now = clock.now();
@@ -404,12 +333,12 @@ void RemoteControl::checkNetworkUnit()
     switch (networkCheck.due (now))
     {
         case UnitImageCheck::Action::request:
-            networkController.sendImageRequest();
+            network.requestImage();
             networkCheck.requested (now);
             break;
 
         case UnitImageCheck::Action::push:
-            networkController.sendState (stateImage);
+            network.sendState (stateImage);
             networkCheck.pushed();
             break;
 
@@ -420,11 +349,11 @@ void RemoteControl::checkNetworkUnit()
 
 int RemoteControl::msUntilNextDeadline() const
 {
-    if (! anyTransportOpen())
+    if (openTransport() == nullptr)
         return -1;
 
     auto next = nextPresence;
-    if (const auto check = networkCheck.nextDeadline(); check >= 0 && networkController.isOpen())
+    if (const auto check = networkCheck.nextDeadline(); check >= 0 && network.isOpen())
         next = juce::jmin (next, check);
 
     return (int) juce::jlimit<std::int64_t> (0, 60000, next - clock.now() + 1);
@@ -434,65 +363,52 @@ void RemoteControl::sendWholeState()
 {
     // Every pending value is in the parameters already.
     juce::uint8 ignored = 0;
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
         pending.take (index, ignored);
 
     refreshStateImage();
 
-    for (auto* transport : transports)
-    {
-        if (! transport->isOpen())
-            continue;
+    auto* transport = openTransport();
+    if (transport == nullptr)
+        return;
 
-        transport->sendState (stateImage);
-    }
+    transport->sendState (stateImage);
 
     // The project's values win over the unit's until the unit confirms them.
-    if (networkController.isOpen())
+    if (transport == &network)
     {
         networkCheck.wholeStateSent();
         networkCheck.changed (clock.now());
     }
 }
 
-bool RemoteControl::isStereo() const
+UnitTransport* RemoteControl::openTransport() const
 {
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    return mode > 0.0f && mode < 1.0f;
+    // Opening over one transport closes the other, so at most one is open.
+    const auto open = std::find_if (transports.begin(), transports.end(), [] (const UnitTransport* t) { return t->isOpen(); });
+    return open != transports.end() ? *open : nullptr;
 }
 
-bool RemoteControl::anyTransportOpen() const
+void RemoteControl::unitLeft()
 {
-    return std::any_of (transports.begin(), transports.end(), [] (const UnitTransport* t) { return t->isOpen(); });
+    networkCheck.stop();
 }
 
-void RemoteControl::handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count)
+void RemoteControl::imageAnswered (const juce::uint8* image)
 {
-    if (count < 2 || message[0] != controlMarker)
-        return;
-
-    if (count == versionAnswerSize && message[1] == versionAnswer)
-        setFirmwareVersion ({ message[2], message[3], message[4] });
-    else if (count == 2 && message[1] == disconnectNotice)
-    {
-        networkController.disconnect();
-        networkCheck.stop();
-    }
-    else if (message[1] == imageAnswer && networkController.isOpen())
-    {
-        if (count == DatagramNetworkConnection::answerSize)
-            takeUnitsImage (message.data() + 2);
-        else if (count == 2)
-            networkCheck.answered (clock.now(), nullptr, stateImage, false);
-    }
+    if (image != nullptr)
+        takeUnitsImage (image);
+    else
+        networkCheck.answered (clock.now(), nullptr, stateImage, false);
 }
 
 void RemoteControl::takeUnitsImage (const juce::uint8* image)
 {
-    const auto merge = networkCheck.answered (clock.now(), image, stateImage, isStereo());
+    const auto stereo = ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
+    const auto merge = networkCheck.answered (clock.now(), image, stateImage, stereo);
     auto push = merge.push;
 
-    for (int index = 0; index < UnitImageCheck::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
     {
         if (! merge.takeFromUnit[(size_t) index])
             continue;
@@ -505,57 +421,50 @@ void RemoteControl::takeUnitsImage (const juce::uint8* image)
 
     if (push)
     {
-        networkController.sendState (stateImage);
+        network.sendState (stateImage);
         networkCheck.changed (clock.now());
     }
 }
 
-void RemoteControl::openUsb (const juce::String& serial)
+void RemoteControl::openOverUsb (const juce::String& serialNumber)
 {
-    std::vector<juce::uint8> state ((size_t) reportSize, 0);
-    if (! hidManager.openBySerialNumber (serial, state, [this] { return threadShouldExit(); }))
+    auto image = imageBuffer();
+    const auto opened = usb.open (serialNumber, image, [this] { return threadShouldExit(); });
+    if (opened == UnitTransport::Opened::failed)
         return; // nothing was read: the pulled state stays as it was
 
-    if (! state.empty())
-        loadBackupParams (state);
+    if (opened == UnitTransport::Opened::withImage)
+        takeOpenedUnitsImage (image);
 
-    setFirmwareVersion (threadShouldExit() ? FirmwareVersion {} : hidManager.sendGetVersionHidReport());
-    hidManager.startReading();
-
-    if (! state.empty())
-    {
-        const juce::ScopedLock sl (hardwareParameters.lock);
-        hardwareParameters.unpack (state);
-    }
-
-    networkController.disconnect();
+    network.close();
     networkCheck.stop();
 }
 
-// Connects the unit at address (up to about 10 s, ended early when the engine is destroyed),
-// keeps its image as the pulled state and asks for its version, which arrives later as a
-// datagram. Opening a network unit closes the USB unit.
-void RemoteControl::openNetworkDevice (const juce::String& address)
+// Connects the unit (up to about 10 s, ended early when the engine is destroyed), keeps its image
+// as the pulled state and has its version asked for. Trying a network unit closes the USB unit.
+void RemoteControl::openOverNetwork (const juce::String& serialNumber)
 {
-    networkCheck.stop();
-
-    std::vector<juce::uint8> state ((size_t) reportSize, 0);
-    const auto handshake = networkController.connect (address, state, workerSignal, [this] { return threadShouldExit(); });
+    auto image = imageBuffer();
+    const auto opened = network.open (serialNumber, image, [this] { return threadShouldExit(); });
+    if (opened == UnitTransport::Opened::unknownUnit)
+        return;
 
     // Only an image the unit sent is its settings: a failed or short answer leaves them as they were.
-    if (handshake == DatagramNetworkConnection::Handshake::withImage)
-    {
-        loadBackupParams (state);
-        const juce::ScopedLock sl (hardwareParameters.lock);
-        hardwareParameters.unpack (state);
-    }
+    if (opened == UnitTransport::Opened::withImage)
+        takeOpenedUnitsImage (image);
 
-    if (handshake != DatagramNetworkConnection::Handshake::failed)
-        networkCheck.start (clock.now(), handshake == DatagramNetworkConnection::Handshake::withImage);
+    if (opened == UnitTransport::Opened::failed)
+        networkCheck.stop();
+    else
+        networkCheck.start (clock.now(), opened == UnitTransport::Opened::withImage);
 
-    networkController.sendVersionRequest();
-    hidManager.closeDevice();
-    setFirmwareVersion ({});
+    usb.close();
+}
+
+void RemoteControl::takeOpenedUnitsImage (const std::vector<juce::uint8>& image)
+{
+    loadBackupParams (image);
+    unitsParameters.set (HardwareParameters::fromImage (image));
 }
 
 //==============================================================================
@@ -569,25 +478,25 @@ int RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int coun
 
     // A value the control cannot take (a damaged report) is dropped before it can reach a
     // converter or a parameter.
-    if (index > ParameterGenerator::modeHardwareIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
+    if (index > unit::modeIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
         return -1;
 
     // Linked channels: the unit's right-channel controls stand for the left channel's.
-    const auto mode = parameters.getParameter ("mode")->getValue();
-    if (mode > 0.0f && mode < 1.0f && index >= firstRightIndex && index <= lastRightIndex)
+    if (ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo
+        && index >= unit::firstRightIndex && index <= unit::lastChannelIndex)
     {
         const auto& right = ParameterGenerator::parameterMap.at (parameterGenerator.parameterIdsByIndex.at (index));
         index = ParameterGenerator::parameterMap.at (right.linkedParameterId.toStdString()).hardwareIndex;
     }
 
-    if (index == ParameterGenerator::modeHardwareIndex)
+    if (index == unit::modeIndex)
         events.post ({ WorkerEvent::Kind::copyLeftToRight, 0, 0, {} });
 
     events.post ({ WorkerEvent::Kind::unitValue, index, value, {} });
 
     // The unit holds this value now: the parameter change it becomes is not sent back.
     stateImage[(size_t) index] = value;
-    if (networkController.isOpen())
+    if (network.isOpen())
     {
         networkCheck.unitReported (index);
         networkCheck.changed (clock.now());
@@ -657,16 +566,11 @@ void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)
 {
     refreshStateImage();
 
-    if (state.size() >= (size_t) channelBytes
-        && ! std::equal (stateImage.begin(), stateImage.begin() + channelBytes, state.begin()))
+    if (state.size() >= (size_t) unit::channelBytes
+        && ! std::equal (stateImage.begin(), stateImage.begin() + unit::channelBytes, state.begin()))
     {
         pulledState = state;
         pulledStateRead.store (true, std::memory_order_release);
     }
 }
 
-void RemoteControl::setFirmwareVersion (FirmwareVersion version)
-{
-    const juce::ScopedLock sl (firmwareVersionLock);
-    firmwareVersion = version;
-}

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "hardware/usb/HidManager.h"
+#include "CommandProcessor.h"
 #include "IRemoteControl.h"
 #include "LinkClock.h"
-#include "hardware/network/NetworkController.h"
+#include "LockedValue.h"
 #include "PendingControls.h"
 #include "RecentUnitValues.h"
-#include "hardware/network/UnitImageCheck.h"
 #include "WorkerEvents.h"
+#include "hardware/network/NetworkTransport.h"
+#include "hardware/network/UnitImageCheck.h"
+#include "hardware/usb/HidManager.h"
 #include "platform/WorkerSignal.h"
 
+#include "devices/discovery/DiscoveryController.h"
 #include "parameters/ParameterGenerator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,14 +24,19 @@
 // before it), take in what the unit said, send the host's latest control values, keep the
 // deadlines (presence reports, the healing state), then wait.
 //
+// It owns both transports and is the one place that decides which of them has the unit open: at
+// most one does, and everything the unit is sent goes through that one.
+//
 // Host values do not queue up: each control has one pending value (PendingControls), which a
 // newer one replaces, so the unit gets the latest values as fast as its link takes them. What the
 // unit reports goes to the message thread through one ordered channel (WorkerEvents), where it
 // becomes a parameter change that is not echoed back: the worker's image already holds the value.
 // Over the network, UnitImageCheck keeps the unit and the host in step where datagrams were lost.
+
 class RemoteControl : public juce::Thread,
                       public IRemoteControl,
-                      private juce::AudioProcessorParameter::Listener
+                      private juce::AudioProcessorParameter::Listener,
+                      private NetworkTransport::Listener
 {
 public:
     static constexpr int presenceIntervalMs = 2000;
@@ -42,18 +50,26 @@ public:
     // no blocking call, so hosts may call it on their audio threads.
     void sendParameterAndState (juce::String parameterID, float value);
 
-    // The connected unit's serial number: the network unit's as discovery knows it, else the USB unit's.
-    juce::String getDeviceSerialNumber();
+    void openUsb (const juce::String& serialNumber) override;
+    void openNetwork (const juce::String& serialNumber) override;
+    void closeUsb() override;
+    void closeNetwork() override;
+    void sendState() override;
+    void setBrightness (double brightness) override;
+    void restorePulledState() override;
+    void setNetworkSettings (const NetworkParameters& settings) override;
+    bool isOpening() override;
 
-    FirmwareVersion getFirmwareVersion() override;
-    CommandProcessor& getControl() override;
-    NetworkControl* getNetworkControl() override;
-    juce::StringArray getUsbDevices() override;
     bool isHidOpen() override;
-    UsbOpenFailure getUsbOpenFailure() override;
+    bool isNetworkConnected() override;
+    juce::String getServerIpAddress() override;
     bool isNetworkUnitResponding() override;
+    FirmwareVersion getFirmwareVersion() override;
+    UsbOpenFailure getUsbOpenFailure() override;
     bool hasPulledState() override;
-    HardwareParameters* getHardwareParameters() override;
+    HardwareParameters getHardwareParameters() override;
+    juce::StringArray getUsbDevices() override;
+    DiscoveryControl& getDiscovery() override;
 
     // A message from the unit: (index, value) when count is 2, anything else is ignored. Hands the
     // value to the message thread and keeps it in the image. Hardware worker only.
@@ -71,21 +87,21 @@ private:
     void keepDeadlines();
     int msUntilNextDeadline() const;
     void sendWholeState();
-    void restorePulledState();
-    bool anyTransportOpen() const;
-    bool isStereo() const;
+    void restoreUnitsSettings();
+    UnitTransport* openTransport() const; // the one with the unit open, if any
 
+    void unitLeft() override;
+    void imageAnswered (const juce::uint8* image) override;
     void takeUnitsImage (const juce::uint8* image); // an answer to an image request
     void checkNetworkUnit();                        // asks for its image, or pushes the state, when due
 
-    void openUsb (const juce::String& serial);
-    void openNetworkDevice (const juce::String& address);
-    void handleNetworkControlMessage (const std::vector<juce::uint8>& message, int count);
+    void openOverUsb (const juce::String& serialNumber);
+    void openOverNetwork (const juce::String& serialNumber);
+    void takeOpenedUnitsImage (const std::vector<juce::uint8>& image);
     void applyOnMessageThread (const WorkerEvent& event);
     void noteToldToHost (const juce::String& parameterID, float value);
     void refreshStateImage(); // the current parameters into stateImage
     void loadBackupParams (const std::vector<juce::uint8>& state); // only settings read from a unit
-    void setFirmwareVersion (FirmwareVersion version);
 
     // A move inside a gesture (the window, a compare switch) is the user's, never a value the
     // host hands back.
@@ -101,8 +117,9 @@ private:
     std::atomic<std::uint64_t> inGesture { 0 };          // a bit for each control index
     std::vector<int> hardwareIndexOfParameter;            // by the processor's parameter index, -1 for none
     WorkerSignal workerSignal;
-    HidManager hidManager;
-    const int reportSize = HidManager::reportSize;
+    HidManager usb;
+    NetworkTransport network;
+    const std::array<UnitTransport*, 2> transports { &usb, &network };
     std::vector<juce::uint8> readBuffer;
     std::vector<juce::uint8> pulledState;
     std::atomic<bool> pulledStateRead { false };
@@ -110,12 +127,9 @@ private:
     std::vector<int> changed;            // the controls of the next report, kept to avoid allocating
     int indexFromUnit = -1;              // message thread: the control a unit's report is setting
     WorkerEvents events;
-    CommandProcessor commandProcessor;
-    NetworkController networkController;
-    const std::array<UnitTransport*, 2> transports { &hidManager, &networkController };
-    HardwareParameters hardwareParameters;
-    juce::CriticalSection firmwareVersionLock;
-    FirmwareVersion firmwareVersion;
+    CommandProcessor commands;
+    DiscoveryController discovery;
+    LockedValue<HardwareParameters> unitsParameters; // written by the worker
 
     // Deadlines of the worker, in the clock's milliseconds.
     std::int64_t nextPresence = 0;

@@ -20,12 +20,12 @@ float NormalizedConverter::scaleFromHardware (int hardwareValue)
            + range.start;
 }
 
-int BypassConverter::scaleToHardware (float value)
+int ChannelModeConverter::scaleToHardware (float value)
 {
     return px3::truncateToInt (value);
 }
 
-float BypassConverter::scaleFromHardware (int hardwareValue)
+float ChannelModeConverter::scaleFromHardware (int hardwareValue)
 {
     return (float) hardwareValue;
 }

@@ -30,8 +30,8 @@ public:
     float hardwareMaximum;
 };
 
-// The mode travels as its choice index.
-class BypassConverter : public ParameterConverter
+// The channel mode travels as its choice index, which is the unit's mode value (unit::ChannelMode).
+class ChannelModeConverter : public ParameterConverter
 {
 public:
     int scaleToHardware (float value) override;

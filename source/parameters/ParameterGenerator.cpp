@@ -79,7 +79,7 @@ void ParameterGenerator::fillParameterMap()
         parameterMap.emplace (right, AudioParameter ("2 " + label, { right, 0 }, (juce::uint8) (count + i), left));
     }
 
-    parameterMap.emplace ("mode", AudioParameter ("Mode", { "mode", 0 }, (juce::uint8) modeHardwareIndex, {}));
+    parameterMap.emplace ("mode", AudioParameter ("Mode", { "mode", 0 }, (juce::uint8) unit::modeIndex, {}));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ParameterGenerator::createParameterLayout()
@@ -89,7 +89,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterGenerator::createPa
     addChannelParameters (list, "right");
 
     auto& mode = parameterMap.at ("mode");
-    mode.installConverter (std::make_unique<BypassConverter>());
+    mode.installConverter (std::make_unique<ChannelModeConverter>());
     list.push_back (std::make_unique<NonAutomatableAudioParameterChoice> (mode.parameterId, mode.name, modes, 0));
 
     return { std::make_move_iterator (list.begin()), std::make_move_iterator (list.end()) };
@@ -240,17 +240,22 @@ namespace
 {
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
-constexpr int lastChannelIndex = 33;
-constexpr int highestChannelValue = 40;
-constexpr int highestMode = 2;
 } // namespace
 
 bool ParameterGenerator::isHardwareValueInRange (int index, int hardwareValue)
 {
-    if (index < 0 || index > modeHardwareIndex || hardwareValue < 0)
+    if (index < 0 || index > unit::modeIndex || hardwareValue < 0)
         return false;
 
-    return hardwareValue <= (index <= lastChannelIndex ? highestChannelValue : highestMode);
+    return hardwareValue <= (index <= unit::lastChannelIndex ? unit::highestChannelValue : unit::highestModeValue);
+}
+
+unit::ChannelMode ParameterGenerator::channelMode (const juce::AudioProcessorValueTreeState& parameters)
+{
+    // The parameter's own value: the value tree lags behind it until its next flush. A choice
+    // parameter holds whole choice indices only.
+    const auto* mode = parameters.getParameter ("mode");
+    return static_cast<unit::ChannelMode> (juce::roundToInt (mode->convertFrom0to1 (mode->getValue())));
 }
 
 float ParameterGenerator::scaleBack (float hardwareValue, int index)

@@ -2,6 +2,8 @@
 
 #include "AudioParameter.h"
 
+#include "hardware/UnitProtocol.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
@@ -39,6 +41,10 @@ public:
     // Whether a unit may report this value for this index: 0..40 for a channel control, 0..2 for the mode.
     static bool isHardwareValueInRange (int index, int hardwareValue);
 
+    // The channel mode the parameters are in now. Takes no lock and allocates nothing: hosts
+    // change parameters on their audio threads.
+    static unit::ChannelMode channelMode (const juce::AudioProcessorValueTreeState& parameters);
+
     static const juce::NormalisableRange<float>& range20db();
     static const juce::NormalisableRange<float>& range10db();
 
@@ -53,8 +59,6 @@ public:
 
     // Hardware index to parameter id, one per instance.
     std::map<int, std::string> parameterIdsByIndex;
-
-    static constexpr int modeHardwareIndex = 34;
 
 private:
     static void fillParameterMap();

@@ -1,12 +1,12 @@
 #include "CustomTabbedComponent.h"
 
-CustomTabbedComponent::CustomTabbedComponent (juce::TabbedButtonBar::Orientation orientation, NetworkControl& network)
-    : juce::TabbedComponent (orientation), networkControl (network)
+CustomTabbedComponent::CustomTabbedComponent (juce::TabbedButtonBar::Orientation orientation, DiscoveryControl& discoveryToUse)
+    : juce::TabbedComponent (orientation), discovery (discoveryToUse)
 {
 }
 
 void CustomTabbedComponent::currentTabChanged (int, const juce::String& newCurrentTabName)
 {
-    if (newCurrentTabName == "Settings" && networkControl.isDiscoveryEnabled() && ! networkControl.isDiscoveryRunning())
-        networkControl.startDiscovery();
+    if (newCurrentTabName == "Settings" && discovery.isDiscoveryEnabled() && ! discovery.isDiscoveryRunning())
+        discovery.startDiscovery();
 }

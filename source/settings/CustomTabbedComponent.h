@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware/network/NetworkControl.h"
+#include "devices/discovery/DiscoveryControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,12 +9,12 @@
 class CustomTabbedComponent : public juce::TabbedComponent
 {
 public:
-    CustomTabbedComponent (juce::TabbedButtonBar::Orientation orientation, NetworkControl& networkControl);
+    CustomTabbedComponent (juce::TabbedButtonBar::Orientation orientation, DiscoveryControl& discovery);
 
     void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
 
 private:
-    NetworkControl& networkControl;
+    DiscoveryControl& discovery;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomTabbedComponent)
 };

@@ -9,8 +9,8 @@ bool DeviceListComponent::DeviceItem::operator== (const DeviceItem& other) const
         && openFailure == other.openFailure;
 }
 
-DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManager& devicesToShow, PluginState& state)
-    : networkControl (network), deviceManager (devicesToShow), pluginState (state)
+DeviceListComponent::DeviceListComponent (DiscoveryControl& discoveryToUse, IDeviceManager& devicesToShow, PluginState& state)
+    : discovery (discoveryToUse), deviceManager (devicesToShow), pluginState (state)
 {
     addAndMakeVisible (table);
     table.setModel (this);
@@ -58,7 +58,7 @@ DeviceListComponent::DeviceListComponent (NetworkControl& network, IDeviceManage
     progressBarLookAndFeel.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF7F7F7F));
 
     // Shown only while a discovery pass runs.
-    progressBar.setVisible (networkShown && networkControl.isDiscoveryRunning());
+    progressBar.setVisible (networkShown && discovery.isDiscoveryRunning());
 
     addAndMakeVisible (dividerLine);
 }
@@ -114,7 +114,7 @@ void DeviceListComponent::showNetworking (bool show)
 {
     discoverButton.setVisible (show);
     discoverButton.setEnabled (show);
-    progressBar.setVisible (show && networkControl.isDiscoveryRunning());
+    progressBar.setVisible (show && discovery.isDiscoveryRunning());
 
     auto& header = table.getHeader();
     header.setColumnVisible (netColumn, show);
@@ -233,17 +233,17 @@ void DeviceListComponent::resized()
 
 void DeviceListComponent::timerCallback()
 {
-    const auto running = networkControl.isDiscoveryRunning();
+    const auto running = discovery.isDiscoveryRunning();
 
     if (running)
     {
         discoverButton.setEnabled (false);
         discoverButton.setVisible (false);
-        discoveryProgress = networkControl.getDiscoveryProgress();
+        discoveryProgress = discovery.getDiscoveryProgress();
     }
     else
     {
-        const auto enabled = networkControl.isDiscoveryEnabled();
+        const auto enabled = discovery.isDiscoveryEnabled();
         discoverButton.setEnabled (enabled);
         discoverButton.setVisible (enabled);
     }
@@ -254,5 +254,5 @@ void DeviceListComponent::timerCallback()
 void DeviceListComponent::buttonClicked (juce::Button* button)
 {
     if (button == &discoverButton)
-        networkControl.enableDiscovery (true);
+        discovery.enableDiscovery (true);
 }

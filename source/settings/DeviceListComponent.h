@@ -6,7 +6,7 @@
 
 #include "state/PluginState.h"
 #include "devices/IDeviceManager.h"
-#include "hardware/network/NetworkControl.h"
+#include "devices/discovery/DiscoveryControl.h"
 
 // The "Hardware Devices" table of the settings page: every unit the device manager knows, with
 // its custom name and whether it is present on USB and on the network, plus the "Discover"
@@ -35,7 +35,7 @@ public:
         bool operator!= (const DeviceItem& other) const { return ! operator== (other); }
     };
 
-    DeviceListComponent (NetworkControl& networkControl, IDeviceManager& deviceManager, PluginState& pluginState);
+    DeviceListComponent (DiscoveryControl& discovery, IDeviceManager& deviceManager, PluginState& pluginState);
     ~DeviceListComponent() override;
 
     void updateDeviceList();
@@ -68,7 +68,7 @@ private:
     void devicesChanged() override { updateDeviceList(); }
     void unitNamesChanged() override { updateDeviceList(); }
 
-    NetworkControl& networkControl;
+    DiscoveryControl& discovery;
     IDeviceManager& deviceManager;
     PluginState& pluginState;
     juce::TableListBox table { "Device Table", this };

@@ -2,9 +2,8 @@
 
 #include "editor/EmbeddedDrawables.h"
 
-HardwareSettings::HardwareSettings (IRemoteControl& remote, CommandProcessor& processor, PluginState& state,
-                                    IDeviceManager& devices)
-    : remoteControl (remote), commandProcessor (processor), pluginState (state), deviceManager (devices)
+HardwareSettings::HardwareSettings (IRemoteControl& remote, PluginState& state, IDeviceManager& devices)
+    : remoteControl (remote), pluginState (state), deviceManager (devices)
 {
     connectedHardwareLabel.setText ("Connected Hardware", juce::dontSendNotification);
     connectedHardwareLabel.setFont (juce::Font (16.0f, juce::Font::bold));
@@ -75,14 +74,7 @@ void HardwareSettings::resized()
 
 void HardwareSettings::readHardwareParameters()
 {
-    int unitBrightness = 0;
-
-    if (auto* parameters = remoteControl.getHardwareParameters())
-    {
-        const juce::ScopedLock lock (parameters->lock);
-        unitBrightness = parameters->brightness;
-    }
-
+    const auto unitBrightness = remoteControl.getHardwareParameters().brightness;
     brightness.slider.setValue (percentOf (unitBrightness), juce::dontSendNotification);
     customNameEditor.setText ({}, true);
 }
@@ -117,7 +109,7 @@ void HardwareSettings::setUnitControlsVisible (bool visible)
 void HardwareSettings::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &brightness.slider)
-        commandProcessor.sendBrightness (unitBrightnessOf (slider->getValue()));
+        remoteControl.setBrightness (unitBrightnessOf (slider->getValue()));
 }
 
 void HardwareSettings::buttonClicked (juce::Button* button)
@@ -131,9 +123,7 @@ void HardwareSettings::buttonClicked (juce::Button* button)
             return;
         }
 
-        HidCommand restore;
-        restore.type = HidCommandType::restorePulledState;
-        commandProcessor.queue.push (restore);
+        remoteControl.restorePulledState();
     }
     else if (button == &applyButton)
         applyCustomName();

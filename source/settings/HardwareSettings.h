@@ -18,8 +18,7 @@ class HardwareSettings : public juce::Component,
                          public juce::Slider::Listener
 {
 public:
-    HardwareSettings (IRemoteControl& remoteControl, CommandProcessor& commandProcessor, PluginState& pluginState,
-                      IDeviceManager& deviceManager);
+    HardwareSettings (IRemoteControl& remoteControl, PluginState& pluginState, IDeviceManager& deviceManager);
     ~HardwareSettings() override;
 
     // Enables the unit's controls, or disables them and shows the connection hint instead; reads
@@ -52,7 +51,6 @@ private:
     juce::TextButton applyButton { "Apply" };
     TextButtonLookAndFeel textButtonLookAndFeel;
     IRemoteControl& remoteControl;
-    CommandProcessor& commandProcessor;
     juce::Label pleaseConnectLabel;
     juce::Label connectedHardwareLabel;
     juce::Label restoreLabel;

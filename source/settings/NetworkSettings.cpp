@@ -2,7 +2,7 @@
 
 #include "NetworkLogic.h"
 
-NetworkSettings::NetworkSettings (IRemoteControl& remote, CommandProcessor&, IDeviceManager& devices)
+NetworkSettings::NetworkSettings (IRemoteControl& remote, IDeviceManager& devices)
     : remoteControl (remote), deviceManager (devices)
 {
     addAndMakeVisible (dividerLine);
@@ -112,9 +112,7 @@ void NetworkSettings::macClicked()
 
 void NetworkSettings::readHardwareParameters()
 {
-    NetworkParameters unit;
-    if (auto* parameters = remoteControl.getHardwareParameters())
-        unit = parameters->getNetworkParameters();
+    const auto unit = remoteControl.getHardwareParameters().network;
 
     const auto automaticMac = unit.macAddress == defaultMacAddress;
 
@@ -216,11 +214,8 @@ void NetworkSettings::apply()
         return;
     }
 
-    if (auto* network = remoteControl.getNetworkControl())
-    {
-        network->sendAdvancedNetworkSettings (ipAddress, macAddress, subnetMask, gateway);
-        network->enableDiscovery (true);
-    }
+    remoteControl.setNetworkSettings ({ ipAddress, macAddress, subnetMask, gateway });
+    remoteControl.getDiscovery().enableDiscovery (true);
 
     if (ipAddress == automatic) ipAddress = defaultIpAddress;
     if (macAddress == automatic) macAddress = defaultMacAddress;

@@ -16,7 +16,7 @@ class NetworkSettings : public juce::Component,
                         public juce::Button::Listener
 {
 public:
-    NetworkSettings (IRemoteControl& remoteControl, CommandProcessor& commandProcessor, IDeviceManager& deviceManager);
+    NetworkSettings (IRemoteControl& remoteControl, IDeviceManager& deviceManager);
     ~NetworkSettings() override;
 
     // Shows and enables the panel, or hides and disables it; reads the unit's values again when

@@ -1,12 +1,11 @@
 #include "SettingsTab.h"
 
-SettingsTab::SettingsTab (IRemoteControl& remoteControl, CommandProcessor& commandProcessor, PluginState& state,
-                          IDeviceManager& deviceManager)
-    : hardwareSettings (remoteControl, commandProcessor, state, deviceManager),
-      deviceList (*remoteControl.getNetworkControl(), deviceManager, state),
-      networkControl (remoteControl.getNetworkControl()),
+SettingsTab::SettingsTab (IRemoteControl& remoteControl, PluginState& state, IDeviceManager& deviceManager)
+    : hardwareSettings (remoteControl, state, deviceManager),
+      deviceList (remoteControl.getDiscovery(), deviceManager, state),
+      discovery (remoteControl.getDiscovery()),
       pluginState (state),
-      networkSettings (remoteControl, commandProcessor, deviceManager)
+      networkSettings (remoteControl, deviceManager)
 {
     addAndMakeVisible (hardwareSettings);
     addAndMakeVisible (deviceList);
@@ -79,8 +78,7 @@ void SettingsTab::networkSwitchAnswered (int result)
         return;
     }
 
-    if (networkControl != nullptr)
-        networkControl->enableDiscovery (state);
+    discovery.enableDiscovery (state);
 
     auto& settings = pluginState.getGlobalSettings();
     settings.setNetworkDiscoveryEnabled (state);

@@ -10,8 +10,7 @@ class SettingsTab : public juce::Component,
                     public juce::Button::Listener
 {
 public:
-    SettingsTab (IRemoteControl& remoteControl, CommandProcessor& commandProcessor, PluginState& pluginState,
-                 IDeviceManager& deviceManager);
+    SettingsTab (IRemoteControl& remoteControl, PluginState& pluginState, IDeviceManager& deviceManager);
 
     void resized() override;
     void buttonClicked (juce::Button*) override;
@@ -36,7 +35,7 @@ private:
 
     HardwareSettings hardwareSettings;
     DeviceListComponent deviceList;
-    NetworkControl* networkControl;
+    DiscoveryControl& discovery;
     PluginState& pluginState;
     NetworkSettings networkSettings;
     juce::ToggleButton enableNetworkButton { "enable network" };

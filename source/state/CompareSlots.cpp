@@ -80,7 +80,7 @@ void CompareSlots::copyToOther()
     slots.other = live;
 }
 
-void CompareSlots::switchSlots (CommandProcessor& unit)
+void CompareSlots::switchSlots (IRemoteControl& unit)
 {
     // The slots change first: a project saved meanwhile keeps the setting being left.
     std::vector<float> target = liveValues();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware/CommandProcessor.h"
+#include "hardware/IRemoteControl.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +27,7 @@ public:
     // The other slot becomes the live setting: each parameter that differs changes inside a
     // gesture of its own (the mode first), so the host records the switch, and `unit` then gets
     // the whole setting as one state. Message thread.
-    void switchSlots (CommandProcessor& unit);
+    void switchSlots (IRemoteControl& unit);
 
     // True while a switch sets the parameters, whose values then reach the unit as one state, not
     // one by one. Any thread; no lock.

@@ -1,36 +1,29 @@
 #pragma once
 
 #include "FakeDeviceManager.h"
+#include "hardware/CommandProcessor.h"
 #include "hardware/IRemoteControl.h"
 
+#include <algorithm>
 #include <vector>
 
-// The network side of a hardware link, recording what the window asks of it.
-struct FakeNetworkControl : NetworkControl
+// The network side of a hardware link, recording what the window asks of it: discovery, and the
+// network settings sent.
+struct FakeNetworkSide : DiscoveryControl
 {
     struct SentSettings
     {
         juce::String ipAddress, macAddress, subnetMask, gateway;
     };
 
-    void sendAdvancedNetworkSettings (const juce::String& ip, const juce::String& mac, const juce::String& mask,
-                                      const juce::String& gw) override { sent.push_back ({ ip, mac, mask, gw }); }
-    void openNetworkDevice (const juce::String&) override {}
-    void sendCloseNetworkDevice() override {}
-    bool isNetworkConnected() override { return connected; }
-    juce::String getServerIpAddress() override { return {}; }
-    juce::String getServerDeviceName() override { return {}; }
-    size_t getNetworkDevices (std::map<std::string, NetworkDevice>&) override { return 0; }
-    int getConnectionState() override { return connected ? 2 : 0; }
     void enableDiscovery (bool enable) override { discoveryEnabled = enable; discoveryRunning = enable; enableCalls.push_back (enable); }
     bool isDiscoveryEnabled() override { return discoveryEnabled; }
-    juce::String getIpAddress (const juce::String&) override { return {}; }
-    bool isDiscoveryRunning() override { return discoveryRunning; }
-    void openNetworkDeviceByName (const juce::String&) override {}
-    double getDiscoveryProgress() override { return progress; }
     void startDiscovery() override { discoveryRunning = true; ++discoveryStarts; }
-    void stopDiscovery() override { discoveryRunning = false; }
+    bool isDiscoveryRunning() override { return discoveryRunning; }
+    double getDiscoveryProgress() override { return progress; }
     void setDiscoveryInterest (NetworkDiscovery::Interest) override {}
+    size_t getNetworkDevices (std::map<std::string, NetworkDevice>&) override { return 0; }
+    juce::String getIpAddress (const juce::String&) override { return {}; }
 
     std::vector<SentSettings> sent;
     std::vector<bool> enableCalls;
@@ -39,60 +32,61 @@ struct FakeNetworkControl : NetworkControl
     int discoveryStarts = 0;
 };
 
-// A hardware link without a worker: its queue keeps every record for the test to read.
+// A hardware link without a worker: its requests become the records the real link queues, which
+// stay for the test to read.
 struct FakeRemoteControl : IRemoteControl
 {
-    FirmwareVersion getFirmwareVersion() override { return firmware; }
-    CommandProcessor& getControl() override { return processor; }
-    NetworkControl* getNetworkControl() override { return &network; }
-    juce::StringArray getUsbDevices() override { return {}; }
-    bool isHidOpen() override { return hidOpen; }
-    UsbOpenFailure getUsbOpenFailure() override { return UsbOpenFailure::none; }
-    bool isNetworkUnitResponding() override { return responding; }
-    bool hasPulledState() override { return pulledState; }
-    HardwareParameters* getHardwareParameters() override { return &hardware; }
+    void openUsb (const juce::String& serial) override { processor.openUsb (serial); }
+    void openNetwork (const juce::String& serial) override { processor.openNetwork (serial); }
+    void closeUsb() override { processor.closeUsb(); }
+    void closeNetwork() override { processor.closeNetwork(); }
+    void sendState() override { processor.sendState(); }
+    void setBrightness (double brightness) override { processor.setBrightness (brightness); }
+    void restorePulledState() override { processor.restorePulledState(); }
+    void setNetworkSettings (const NetworkParameters& s) override { network.sent.push_back ({ s.ipAddress, s.macAddress, s.subnetMask, s.gateway }); }
+    bool isOpening() override { return processor.isOpening(); }
 
-    // The queued records, oldest first; they stay queued.
-    std::vector<HidCommand> records() const
+    bool isHidOpen() override { return hidOpen; }
+    bool isNetworkConnected() override { return network.connected; }
+    juce::String getServerIpAddress() override { return {}; }
+    bool isNetworkUnitResponding() override { return responding; }
+    FirmwareVersion getFirmwareVersion() override { return firmware; }
+    UsbOpenFailure getUsbOpenFailure() override { return UsbOpenFailure::none; }
+    bool hasPulledState() override { return pulledState; }
+    HardwareParameters getHardwareParameters() override { return hardware; }
+    juce::StringArray getUsbDevices() override { return {}; }
+    DiscoveryControl& getDiscovery() override { return network; }
+
+    // The queued records, oldest first; they stay for the next call.
+    std::vector<HidCommand> records()
     {
-        std::vector<HidCommand> result;
-        const auto count = processor.queue.size();
-        for (size_t i = 0; i < count; ++i)
+        while (processor.carryOutNext ([this] (const HidCommand& r) { taken.push_back (r); }))
         {
-            result.push_back (processor.queue.front());
-            processor.queue.popFront();
         }
-        for (const auto& r : result)
-            processor.queue.push (r);
-        return result;
+        return taken;
     }
 
-    int countRecords (int type) const
+    int countRecords (HidCommandType type)
     {
-        int n = 0;
-        for (const auto& r : records())
-            n += r.type == type ? 1 : 0;
-        return n;
+        const auto all = records();
+        return (int) std::count_if (all.begin(), all.end(), [type] (const HidCommand& r) { return r.type == type; });
     }
 
     void clearRecords()
     {
-        while (processor.queue.size() > 0)
-            processor.queue.popFront();
+        records();
+        taken.clear();
     }
 
     void setUnit (int brightness, const NetworkParameters& net)
     {
-        const juce::ScopedLock lock (hardware.lock);
         hardware.brightness = brightness;
-        hardware.ipAddress = net.ipAddress;
-        hardware.macAddress = net.macAddress;
-        hardware.subnetMask = net.subnetMask;
-        hardware.gateway = net.gateway;
+        hardware.network = net;
     }
 
-    mutable CommandProcessor processor;
-    FakeNetworkControl network;
+    CommandProcessor processor;
+    std::vector<HidCommand> taken; // records read off the queue
+    FakeNetworkSide network;
     HardwareParameters hardware;
     FirmwareVersion firmware;
     bool hidOpen = false;

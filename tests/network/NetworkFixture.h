@@ -72,4 +72,14 @@ inline void clearDiscoveredDevices()
 {
     NetworkDiscovery::discoveredDevices.clear();
 }
+
+// Files a unit in the process's list of discovered units, as discovery does when the unit answers,
+// so that an instance can open it by its serial number without waiting for discovery.
+inline void fileUnit (const std::string& serial, const std::string& address)
+{
+    auto& list = NetworkDiscovery::discoveredDevices;
+    const juce::ScopedLock sl (list.lock);
+    list.devices[serial] = NetworkDevice (serial, address, DiscoveryStatus::found);
+    list.notifyObservers();
+}
 } // namespace px3test

@@ -37,20 +37,27 @@ protected:
         clearDiscoveredDevices();
     }
 
-    NetworkControl& network() { return *remote->getNetworkControl(); }
-
-    // Connects the way the window does and waits until the plug-in's state has reached the unit.
-    void connect (ChildProgram& unit, const std::string& address)
+    // Opens a unit the way the device manager does, once discovery has filed it under its serial
+    // number.
+    static void open (RemoteControl& link, const std::string& serial, const std::string& address)
     {
-        network().openNetworkDevice (address);
-        ASSERT_TRUE (waitUntil ([&] { return network().isNetworkConnected(); }));
+        fileUnit (serial, address);
+        link.openNetwork (serial);
+        link.sendState();
+    }
+
+    // Connects and waits until the plug-in's state has reached the unit.
+    void connect (ChildProgram& unit, const std::string& serial, const std::string& address)
+    {
+        open (*remote, serial, address);
+        ASSERT_TRUE (waitUntil ([&] { return remote->isNetworkConnected(); }));
         ASSERT_FALSE (unit.waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; }).empty());
     }
 
     // Records queued before this one have been carried out once the unit has it.
     void sync (ChildProgram& unit, int brightness = 77)
     {
-        remote->getControl().sendBrightness (brightness);
+        remote->setBrightness (brightness);
         ASSERT_FALSE (unit.waitForLine (datagramOf ({ 37, brightness })).empty());
     }
 
@@ -65,16 +72,15 @@ TEST_F (NetworkTransportTest, HandshakeWithTheFullAnswerTakesTheUnitsImageAndVer
                                     { 56, 0x1c }, { 57, 0xc0 }, { 58, 0x5a }, { 59, 0x0b }, { 60, 0xff } });
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--version", "1.0.4", "--image", image });
 
-    connect (*unit, PrivateLan::unitAddress);
-    EXPECT_EQ (network().getConnectionState(), 2);
-    EXPECT_EQ (network().getServerIpAddress(), PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
+    EXPECT_TRUE (remote->isNetworkConnected());
+    EXPECT_EQ (remote->getServerIpAddress(), PrivateLan::unitAddress);
 
     {
-        auto* hw = remote->getHardwareParameters();
-        const juce::ScopedLock sl (hw->lock);
-        EXPECT_EQ (hw->brightness, 90);
-        EXPECT_EQ (hw->ipAddress, "192.168.0.7");
-        EXPECT_EQ (hw->macAddress.toLowerCase(), "0:1c:c0:5a:b:ff");
+        const auto hw = remote->getHardwareParameters();
+        EXPECT_EQ (hw.brightness, 90);
+        EXPECT_EQ (hw.network.ipAddress, "192.168.0.7");
+        EXPECT_EQ (hw.network.macAddress.toLowerCase(), "0:1c:c0:5a:b:ff");
     }
 
     EXPECT_TRUE (waitUntil ([&] { const auto v = remote->getFirmwareVersion(); return v.major == 1 && v.minor == 0 && v.patch == 4; }));
@@ -97,27 +103,27 @@ TEST_F (NetworkTransportTest, AShortAnswerConnectsButReadsNoSettings)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress,
                                { "--answer", "short", "--image", imageWith ({ { 3, 24 }, { 37, 90 } }) });
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
 
     // Nothing was read: the unit's settings panel and Restore keep what they had (here nothing).
     EXPECT_FALSE (remote->hasPulledState());
-    auto* hw = remote->getHardwareParameters();
-    const juce::ScopedLock sl (hw->lock);
-    EXPECT_EQ (hw->brightness, HardwareParameters().brightness);
-    EXPECT_EQ (hw->ipAddress, "");
+    const auto hw = remote->getHardwareParameters();
+    EXPECT_EQ (hw.brightness, HardwareParameters().brightness);
+    EXPECT_EQ (hw.network.ipAddress, "");
 }
 
 TEST_F (NetworkTransportTest, NoAnswerGivesUpAfterAboutTenSeconds)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--answer", "none" });
 
-    network().openNetworkDevice (PrivateLan::unitAddress);
-    ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    open (*remote, "AB12", PrivateLan::unitAddress);
+    ASSERT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x01 })).empty());
     // Still trying after a quiet spell of 8 s: the handshake's deadline runs on the system's
     // millisecond counter, which a test cannot move.
     std::this_thread::sleep_for (std::chrono::seconds (8));
-    EXPECT_EQ (network().getConnectionState(), 1);
-    EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }, std::chrono::seconds (5)));
+    EXPECT_TRUE (remote->isOpening());
+    EXPECT_TRUE (waitUntil ([&] { return ! remote->isOpening(); }, std::chrono::seconds (5)));
+    EXPECT_FALSE (remote->isNetworkConnected());
 
     // The failed attempt still asks for the version, and sends no state: nothing is connected.
     EXPECT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x03 }), std::chrono::seconds (2)).empty());
@@ -132,8 +138,8 @@ TEST_F (NetworkTransportTest, DestroyingTheEngineDuringAHandshakeReturnsPromptly
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--answer", "none" });
 
-    network().openNetworkDevice (PrivateLan::unitAddress);
-    ASSERT_TRUE (waitUntil ([&] { return network().getConnectionState() == 1; }));
+    open (*remote, "AB12", PrivateLan::unitAddress);
+    ASSERT_TRUE (waitUntil ([&] { return remote->isOpening(); }));
     ASSERT_FALSE (unit->waitForLine (datagramOf ({ 0x27, 0x01 })).empty());
 
     const auto start = std::chrono::steady_clock::now();
@@ -144,13 +150,13 @@ TEST_F (NetworkTransportTest, DestroyingTheEngineDuringAHandshakeReturnsPromptly
 TEST_F (NetworkTransportTest, ControlAndStateDatagramsReachTheUnit)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
     unit->clearLines();
 
     setParameter ("gain_lo_left", 2.0f); // hardware value 24
     EXPECT_FALSE (unit->waitForLine (datagramOf ({ 3, 24 })).empty());
 
-    remote->getControl().sendState();
+    remote->sendState();
     const auto line = unit->waitForLine ([] (const std::string& l) { return parseDatagramLine (l).bytes.size() == 78; });
     ASSERT_FALSE (line.empty());
     const auto expected = currentImage();
@@ -167,7 +173,7 @@ TEST_F (NetworkTransportTest, ControlAndStateDatagramsReachTheUnit)
 TEST_F (NetworkTransportTest, AFrontPanelChangeSetsTheParameterWithoutAnEcho)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
     unit->clearLines();
 
     unit->send ("set 3 24");
@@ -181,7 +187,7 @@ TEST_F (NetworkTransportTest, DatagramsFromAnotherAddressChangeNothing)
 {
     ASSERT_TRUE (lan->addUnitAddress (PrivateLan::secondUnitAddress));
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
 
     const auto pluginPort = parseDatagramLine (unit->waitForLine (datagramOf ({ 0x27, 0x01 }))).port;
     ASSERT_GT (pluginPort, 0);
@@ -202,18 +208,18 @@ TEST_F (NetworkTransportTest, DatagramsFromAnotherAddressChangeNothing)
     ASSERT_TRUE (waitUntil ([&] { return valueOf ("gain_lo_left") == 2.0f; }));
     drainMessageThread();
     EXPECT_EQ (valueOf (idAtFive), before);
-    EXPECT_TRUE (network().isNetworkConnected());
+    EXPECT_TRUE (remote->isNetworkConnected());
     EXPECT_NE (remote->getFirmwareVersion().major, 9);
 }
 
 TEST_F (NetworkTransportTest, TheUnitLeaving)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
 
     unit->send ("leave");
-    EXPECT_TRUE (waitUntil ([&] { return network().getConnectionState() == 0; }));
-    EXPECT_EQ (network().getServerIpAddress(), "");
+    EXPECT_TRUE (waitUntil ([&] { return ! remote->isNetworkConnected(); }));
+    EXPECT_EQ (remote->getServerIpAddress(), "");
 
     // Nothing more is sent to it.
     unit->clearLines();
@@ -225,16 +231,16 @@ TEST_F (NetworkTransportTest, TheUnitLeaving)
 TEST_F (NetworkTransportTest, OpeningByTheDiscoveredSerialNumber)
 {
     auto unit = startEmulator (*lan, "ab12", PrivateLan::unitAddress);
-    network().startDiscovery();
-    ASSERT_TRUE (waitUntil ([&] { return network().getIpAddress ("AB12") == PrivateLan::unitAddress; }));
+    auto& discovery = remote->getDiscovery();
+    discovery.startDiscovery();
+    ASSERT_TRUE (waitUntil ([&] { return discovery.getIpAddress ("AB12") == PrivateLan::unitAddress; }));
 
-    remote->getControl().sendOpenNetworkDeviceSerial ("AB12");
-    remote->getControl().sendState();
-    ASSERT_TRUE (waitUntil ([&] { return network().isNetworkConnected(); }));
-    EXPECT_EQ (remote->getDeviceSerialNumber(), "AB12");
-    EXPECT_EQ (network().getServerDeviceName(), "AB12");
-    network().stopDiscovery();
-    EXPECT_EQ (remote->getDeviceSerialNumber(), "AB12") << "stopping discovery keeps the units it found";
+    remote->openNetwork ("AB12");
+    remote->sendState();
+    ASSERT_TRUE (waitUntil ([&] { return remote->isNetworkConnected(); }));
+    EXPECT_EQ (remote->getServerIpAddress(), PrivateLan::unitAddress);
+    discovery.enableDiscovery (false);
+    EXPECT_EQ (discovery.getIpAddress ("AB12"), PrivateLan::unitAddress) << "stopping discovery keeps the units it found";
 }
 TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
 {
@@ -243,23 +249,21 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     auto secondUnit = startEmulator (*lan, "UNIT2", PrivateLan::secondUnitAddress);
 
     std::unique_ptr<AudioPluginAudioProcessor> otherProcessor;
-    std::unique_ptr<RemoteControl> otherRemote;
-    runOnMessageThread ([&]
-    {
-        otherProcessor = std::make_unique<AudioPluginAudioProcessor>();
-        otherRemote = std::make_unique<RemoteControl> (otherProcessor->getParameterState(), otherProcessor->getParameterGenerator());
-    });
+    runOnMessageThread ([&] { otherProcessor = std::make_unique<AudioPluginAudioProcessor>(); });
+    auto& otherRemote = otherProcessor->getRemoteControl();
 
-    connect (*firstUnit, PrivateLan::unitAddress);
-    otherRemote->getNetworkControl()->openNetworkDevice (PrivateLan::secondUnitAddress);
-    ASSERT_TRUE (waitUntil ([&] { return otherRemote->getNetworkControl()->isNetworkConnected(); }));
+    connect (*firstUnit, "UNIT1", PrivateLan::unitAddress);
+    open (otherRemote, "UNIT2", PrivateLan::secondUnitAddress);
+    ASSERT_TRUE (waitUntil ([&] { return otherRemote.isNetworkConnected(); }));
     firstUnit->clearLines();
     secondUnit->clearLines();
 
+    // Low Gain and Mid Gain (left), hardware values 10..29 (-5 dB up in half decibels), as a
+    // host's audio thread hands them to each processor.
     for (int value = 10; value < 30; ++value)
     {
-        remote->getControl().queue.push ({ HidCommandType::setParameter, 3, (float) value, {} });
-        otherRemote->getControl().queue.push ({ HidCommandType::setParameter, 4, (float) value, {} });
+        processor->parameterChanged ("gain_lo_left", (float) value / 2.0f - 10.0f);
+        otherProcessor->parameterChanged ("gain_mid_left", (float) value / 2.0f - 10.0f);
     }
 
     EXPECT_FALSE (firstUnit->waitForLine (datagramOf ({ 3, 29 })).empty());
@@ -285,7 +289,7 @@ TEST_F (NetworkTransportTest, TwoEnginesDriveTwoUnitsAtOnce)
     EXPECT_LE (countIndex (*secondUnit, 4), 20);
     EXPECT_EQ (countIndex (*secondUnit, 3), 0);
 
-    runOnMessageThread ([&] { otherRemote.reset(); otherProcessor.reset(); });
+    runOnMessageThread ([&] { otherProcessor.reset(); });
 }
 } // namespace px3test
 
@@ -325,7 +329,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
     // left input and output gains, on a LAN that loses a fifth of what the unit sends (with this
     // seed, among them the last move of two controls).
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--loss-out", "0.2", "--seed", "12" });
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
 
     const std::vector<int> frontPanelControls { 3, 4, 5 };         // gain10: hardware 0..40
     const std::vector<juce::String> hostControls { "gain_input_left", "gain_output_left" }; // -20..20 dB
@@ -403,14 +407,14 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
 TEST_F (NetworkTransportTest, AUnitThatFallsSilentIsNotRespondingUntilItAnswersAgain)
 {
     auto unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress);
-    connect (*unit, PrivateLan::unitAddress);
+    connect (*unit, "AB12", PrivateLan::unitAddress);
     EXPECT_TRUE (remote->isNetworkUnitResponding());
 
     unit->killNow(); // a pulled cable: it says nothing
     const auto silent = std::chrono::steady_clock::now();
     EXPECT_TRUE (waitUntil ([&] { return ! remote->isNetworkUnitResponding(); }, std::chrono::seconds (10)));
     std::cout << "not responding after " << std::chrono::duration<double> (std::chrono::steady_clock::now() - silent).count() << " s" << std::endl;
-    EXPECT_TRUE (network().isNetworkConnected()) << "still this instance's unit";
+    EXPECT_TRUE (remote->isNetworkConnected()) << "still this instance's unit";
 
     unit = startEmulator (*lan, "AB12", PrivateLan::unitAddress, { "--no-mdns" });
     EXPECT_TRUE (waitUntil ([&] { return remote->isNetworkUnitResponding(); }, std::chrono::seconds (5)));

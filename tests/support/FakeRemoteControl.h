@@ -1,35 +1,27 @@
 #pragma once
 
+#include "hardware/HidCommand.h"
 #include "hardware/IRemoteControl.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
-// Stands in for the hardware link where a test looks only at what is asked of it: the records
-// queued for the worker, and the USB list, open state (or why an open failed) and discovered
-// units it reports.
-struct FakeNetworkControl : NetworkControl
+// Stands in for discovery where a test sets the units it found.
+struct FakeDiscovery : DiscoveryControl
 {
-    void sendAdvancedNetworkSettings (const juce::String&, const juce::String&, const juce::String&, const juce::String&) override {}
-    void openNetworkDevice (const juce::String&) override {}
-    void sendCloseNetworkDevice() override { processor->queue.push ({ HidCommandType::closeNetwork, 0, 0.0f, {} }); }
-    bool isNetworkConnected() override { return connected; }
-    juce::String getServerIpAddress() override { return {}; }
-    juce::String getServerDeviceName() override { return {}; }
-    size_t getNetworkDevices (std::map<std::string, NetworkDevice>& out) override { out = discovered; return out.size(); }
-    int getConnectionState() override { return connected ? 2 : 0; }
     void enableDiscovery (bool enable) override { discoveryEnabled = enable; }
     bool isDiscoveryEnabled() override { return discoveryEnabled; }
+    void startDiscovery() override {}
+    bool isDiscoveryRunning() override { return false; }
+    double getDiscoveryProgress() override { return 0.0; }
+    void setDiscoveryInterest (NetworkDiscovery::Interest i) override { interest = i; }
+    size_t getNetworkDevices (std::map<std::string, NetworkDevice>& out) override { out = discovered; return out.size(); }
     juce::String getIpAddress (const juce::String& serial) override
     {
         const auto found = discovered.find (serial.toStdString());
         return found != discovered.end() ? juce::String (found->second.ipAddress) : juce::String();
     }
-    bool isDiscoveryRunning() override { return false; }
-    void openNetworkDeviceByName (const juce::String&) override {}
-    double getDiscoveryProgress() override { return 0.0; }
-    void startDiscovery() override {}
-    void stopDiscovery() override {}
-    void setDiscoveryInterest (NetworkDiscovery::Interest i) override { interest = i; }
 
     void discover (const std::string& serial, const std::string& address, DiscoveryStatus status = DiscoveryStatus::found)
     {
@@ -44,57 +36,75 @@ struct FakeNetworkControl : NetworkControl
         ++discovered[serial].announcements;
     }
 
-    CommandProcessor* processor = nullptr;
     std::map<std::string, NetworkDevice> discovered;
-    bool connected = false;
+    bool connected = false; // the network link, as the fake hardware link reports it
     bool discoveryEnabled = false;
     NetworkDiscovery::Interest interest = NetworkDiscovery::Interest::none;
 };
 
+// Stands in for the hardware link where a test looks only at what is asked of it: the requests
+// made, kept as records the worker has not carried out yet, and the USB list, open state (or why
+// an open failed) and discovered units it reports.
 struct FakeRemoteControl : IRemoteControl
 {
-    FakeRemoteControl() { network.processor = &processor; }
+    void openUsb (const juce::String& serial) override { records.push_back ({ HidCommandType::openUsb, 0, 0, serial }); }
+    void openNetwork (const juce::String& serial) override { records.push_back ({ HidCommandType::openNetwork, 0, 0, serial }); }
+    void closeUsb() override { records.push_back ({ HidCommandType::closeUsb, 0, 0, {} }); }
+    void closeNetwork() override { records.push_back ({ HidCommandType::closeNetwork, 0, 0, {} }); }
+    void sendState() override { records.push_back ({ HidCommandType::sendState, 0, 0, {} }); }
+    void setBrightness (double) override { records.push_back ({ HidCommandType::setBrightness, 0, 0, {} }); }
+    void restorePulledState() override { records.push_back ({ HidCommandType::restorePulledState, 0, 0, {} }); }
+    void setNetworkSettings (const NetworkParameters&) override { records.push_back ({ HidCommandType::setNetworkSettings, 0, 0, {} }); }
+    bool isOpening() override { return queuedOpens() > 0; }
 
-    FirmwareVersion getFirmwareVersion() override { return {}; }
-    CommandProcessor& getControl() override { return processor; }
-    NetworkControl* getNetworkControl() override { return &network; }
-    juce::StringArray getUsbDevices() override { return usb; }
     bool isHidOpen() override { return hidOpen; }
-    UsbOpenFailure getUsbOpenFailure() override { return usbOpenFailure; }
+    bool isNetworkConnected() override { return network.connected; }
+    juce::String getServerIpAddress() override { return {}; }
     bool isNetworkUnitResponding() override { return true; }
+    FirmwareVersion getFirmwareVersion() override { return {}; }
+    UsbOpenFailure getUsbOpenFailure() override { return usbOpenFailure; }
     bool hasPulledState() override { return pulledState; }
-    HardwareParameters* getHardwareParameters() override { return &hardwareParameters; }
+    HardwareParameters getHardwareParameters() override { return {}; }
+    juce::StringArray getUsbDevices() override { return usb; }
+    DiscoveryControl& getDiscovery() override { return network; }
 
-    // The records queued since the last call, as "type[:text]" words, and empties the queue.
+    // The records made since the last call, as "type[:text]" words, as if the worker had carried
+    // them out.
     std::vector<std::string> takeRecords()
     {
         std::vector<std::string> taken;
-        while (processor.queue.size() != 0)
-        {
-            const auto r = processor.queue.front();
-            processor.queue.popFront();
+        for (const auto& r : std::exchange (records, {}))
             taken.push_back (name (r.type) + (r.text.isNotEmpty() ? ":" + r.text.toStdString() : std::string()));
-        }
         return taken;
     }
 
-    static std::string name (int type)
+    // The opens among the records not carried out yet.
+    int queuedOpens() const
+    {
+        return (int) std::count_if (records.begin(), records.end(), [] (const HidCommand& r)
+        {
+            return r.type == HidCommandType::openUsb || r.type == HidCommandType::openNetwork;
+        });
+    }
+
+    static std::string name (HidCommandType type)
     {
         switch (type)
         {
-            case HidCommandType::closeUsb: return "closeUsb";
             case HidCommandType::openUsb: return "openUsb";
-            case HidCommandType::openNetwork: return "openNetwork";
-            case HidCommandType::openNetworkBySerial: return "openNetworkBySerial";
+            case HidCommandType::openNetwork: return "openNetworkBySerial";
+            case HidCommandType::closeUsb: return "closeUsb";
             case HidCommandType::closeNetwork: return "closeNetwork";
             case HidCommandType::sendState: return "sendState";
-            default: return "other" + std::to_string (type);
+            case HidCommandType::setBrightness: return "setBrightness";
+            case HidCommandType::restorePulledState: return "restorePulledState";
+            case HidCommandType::setNetworkSettings: return "setNetworkSettings";
         }
+        return {};
     }
 
-    CommandProcessor processor;
-    FakeNetworkControl network;
-    HardwareParameters hardwareParameters;
+    std::vector<HidCommand> records;
+    FakeDiscovery network;
     juce::StringArray usb;
     bool hidOpen = false;
     UsbOpenFailure usbOpenFailure = UsbOpenFailure::none; // of the last USB open carried out

@@ -27,7 +27,7 @@ TEST (CommandQueue, PushesFromTwoThreadsArriveOnceEachAndInPerThreadOrder)
             }
 
             const auto record = queue.front();
-            seen[record.index].push_back ((int) record.value);
+            seen[record.value].push_back (record.index);
             queue.popFront();
         }
     });
@@ -35,7 +35,7 @@ TEST (CommandQueue, PushesFromTwoThreadsArriveOnceEachAndInPerThreadOrder)
     const auto produce = [&] (int producer)
     {
         for (int i = 0; i < perThread; ++i)
-            queue.push ({ HidCommandType::setParameter, producer, (float) i, {} });
+            queue.push ({ HidCommandType::setBrightness, i, (juce::uint8) producer, {} });
     };
 
     std::thread a (produce, 0), b (produce, 1);
@@ -58,7 +58,7 @@ TEST (CommandQueue, PoppingAnEmptyQueueDoesNothing)
     CommandQueue queue;
     queue.popFront();
     EXPECT_EQ (queue.size(), 0u);
-    queue.push ({ HidCommandType::sendState, 0, 0.0f, {} });
+    queue.push ({ HidCommandType::sendState, 0, 0, {} });
     EXPECT_EQ (queue.front().type, HidCommandType::sendState);
     EXPECT_EQ (queue.size(), 1u);
 }
@@ -88,50 +88,67 @@ TEST (PendingControls, TheLatestValueWinsAndAFrontPanelReportDropsOnlyOlderValue
     // Indices outside the controls are ignored: every value waiting stays as it was (a drop that
     // reached a control would take its value, all being older than the stamp), and the stamps
     // do not move.
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
         pending.set (index, (juce::uint8) (100 + index));
     const auto stamp = pending.now();
-    pending.set (PendingControls::controlCount, 1);
+    pending.set (unit::controlCount, 1);
     pending.set (-1, 1);
     pending.dropIfNotNewerThan (99, stamp);
     pending.dropIfNotNewerThan (-1, stamp);
-    pending.dropIfNotNewerThan (PendingControls::controlCount, stamp);
+    pending.dropIfNotNewerThan (unit::controlCount, stamp);
     EXPECT_EQ (pending.now(), stamp);
 
-    for (int index = 0; index < PendingControls::controlCount; ++index)
+    for (int index = 0; index < unit::controlCount; ++index)
     {
         ASSERT_TRUE (pending.take (index, value)) << index;
         EXPECT_EQ (value, 100 + index);
     }
 }
 
-TEST (CommandProcessor, EachRequestAppendsOneRecord)
+TEST (CommandProcessor, EachRequestAppendsOneRecordThatIsCarriedOutInOrder)
 {
     CommandProcessor processor;
-    processor.sendBrightness (127.9);
-    processor.sendBrightness (0.4);
-    processor.sendOpen ({});
-    processor.sendOpen ("PX3-1");
-    processor.sendClose();
+    processor.setBrightness (127.9);
+    processor.setBrightness (0.4);
+    processor.openUsb ({});
+    processor.openUsb ("PX3-1");
+    processor.closeUsb();
     processor.sendState();
-    processor.sendOpenNetworkDevice ("10.0.0.2");
-    processor.sendOpenNetworkDeviceSerial ("ABC");
+    processor.openNetwork ("ABC");
+    processor.closeNetwork();
+    processor.restorePulledState();
+    processor.setNetworkSettings ({ "192.168.1.20", "Automatic", "255.255.255.0", "192.168.1.1" });
 
-    const struct { int type, index; float value; const char* text; } expected[] {
-        { HidCommandType::setBrightness, 37, 127.0f, "" }, { HidCommandType::setBrightness, 37, 0.0f, "" },
-        { HidCommandType::openUsb, 0, 0.0f, "" },          { HidCommandType::openUsb, 0, 0.0f, "PX3-1" },
-        { HidCommandType::closeUsb, 0, 0.0f, "" },         { HidCommandType::sendState, 0, 0.0f, "" },
-        { HidCommandType::openNetwork, 0, 0.0f, "10.0.0.2" }, { HidCommandType::openNetworkBySerial, 0, 0.0f, "ABC" },
+    const struct { HidCommandType type; int index, value; const char* text; } expected[] {
+        { HidCommandType::setBrightness, 37, 127, "" },      { HidCommandType::setBrightness, 37, 0, "" },
+        { HidCommandType::openUsb, 0, 0, "" },               { HidCommandType::openUsb, 0, 0, "PX3-1" },
+        { HidCommandType::closeUsb, 0, 0, "" },              { HidCommandType::sendState, 0, 0, "" },
+        { HidCommandType::openNetwork, 0, 0, "ABC" },        { HidCommandType::closeNetwork, 0, 0, "" },
+        { HidCommandType::restorePulledState, 0, 0, "" },
+        { HidCommandType::setNetworkSettings, 0, 0, "192.168.1.20 255.255.255.0 192.168.1.1 Automatic" },
     };
 
-    ASSERT_EQ (processor.queue.size(), std::size (expected));
     for (const auto& e : expected)
     {
-        const auto r = processor.queue.front();
-        processor.queue.popFront();
-        EXPECT_EQ (r.type, e.type);
-        EXPECT_EQ (r.index, e.index);
-        EXPECT_EQ (r.value, e.value);
-        EXPECT_EQ (r.text, e.text);
+        ASSERT_TRUE (processor.carryOutNext ([&] (const HidCommand& r)
+        {
+            EXPECT_EQ (r.type, e.type);
+            EXPECT_EQ (r.index, e.index);
+            EXPECT_EQ (r.value, e.value);
+            EXPECT_EQ (r.text, e.text);
+        }));
     }
+    EXPECT_FALSE (processor.carryOutNext ([] (const HidCommand&) { FAIL() << "a record too many"; }));
+}
+
+TEST (CommandProcessor, AnOpenCountsAsOpeningUntilItHasBeenCarriedOut)
+{
+    CommandProcessor processor;
+    processor.sendState();
+    processor.openNetwork ("ABC");
+    EXPECT_TRUE (processor.isOpening());
+
+    processor.carryOutNext ([] (const HidCommand&) {});
+    processor.carryOutNext ([&] (const HidCommand&) { EXPECT_TRUE (processor.isOpening()) << "while being carried out"; });
+    EXPECT_FALSE (processor.isOpening());
 }

@@ -99,7 +99,7 @@ struct Compare : ::testing::Test
 
     void switchSlots()
     {
-        px3test::runOnMessageThread ([this] { slots().switchSlots (processor->getRemoteControl().getControl()); });
+        px3test::runOnMessageThread ([this] { slots().switchSlots (processor->getRemoteControl()); });
     }
 
     void copy() { px3test::runOnMessageThread ([this] { slots().copyToOther(); }); }
@@ -172,18 +172,18 @@ TEST_F (Compare, BStartsAsACopyOfAAndCopyingTakesTheLiveSetting)
 TEST_F (Compare, TheUnitGetsTheOtherSettingAsOneWholeState)
 {
     const auto isState = [] (const px3sim::Bytes& r) { return r.size() == 63 && r[0] == 0x04 && r[1] == 0x01; };
-    auto& control = processor->getRemoteControl().getControl();
+    auto& control = processor->getRemoteControl();
 
     // Records are carried out in order: once the unit has this brightness, all before it are done.
     int brightness = 60;
     auto unit = px3sim::VirtualHidBus::instance().plug ({ "PX3-AB01", 1 });
     const auto sync = [&] {
-        control.sendBrightness (++brightness);
+        control.setBrightness (++brightness);
         return unit->waitForReport ([&] (const px3sim::Bytes& r) { return r.size() == 3 && r[0] == 0x02 && r[1] == 37 && r[2] == brightness; },
                                     5s);
     };
 
-    control.sendOpen ("PX3-AB01");
+    control.openUsb ("PX3-AB01");
     apply (settingA);
     copy();
     apply (settingB);

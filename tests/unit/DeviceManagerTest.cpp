@@ -316,23 +316,7 @@ using Interest = NetworkDiscovery::Interest;
 class WaitingForUnits : public ::testing::Test
 {
 protected:
-    int queuedOpens()
-    {
-        auto& queue = remote.processor.queue;
-        int opens = 0;
-        std::vector<HidCommand> records;
-        while (queue.size() != 0)
-        {
-            records.push_back (queue.front());
-            queue.popFront();
-        }
-        for (const auto& r : records)
-        {
-            opens += r.type == HidCommandType::openUsb || r.type == HidCommandType::openNetworkBySerial ? 1 : 0;
-            queue.push (r);
-        }
-        return opens;
-    }
+    int queuedOpens() { return remote.queuedOpens(); }
 
     FakeRemoteControl remote;
     ManualLinkClock clock;

@@ -1,7 +1,9 @@
 #pragma once
 
-// An instance's hardware link beside a plug-in processor, talking to simulated units on the
-// virtual HID bus. Built and destroyed on the message thread, like a host does.
+// A plug-in processor whose own hardware link talks to simulated units on the virtual HID bus: the
+// tests open units through the link's requests, as the device manager does, and parameter changes
+// reach the unit through the processor's forwarding. Built and destroyed on the message thread,
+// like a host does.
 #include "MessageThread.h"
 #include "PluginProcessor.h"
 #include "VirtualHidBus.h"
@@ -22,26 +24,14 @@ inline bool isSetControl (const Bytes& r, int index, int value)
     return r.size() == 3 && r[0] == 0x02 && r[1] == index && r[2] == value;
 }
 
-// Records every parameter change (in order) and forwards it to the unit the way the processor
-// does: in Stereo, right-channel changes stay in the plug-in.
+// Records every parameter change, in order.
 class ChangeRecorder : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     void parameterChanged (const juce::String& id, float newValue) override
     {
-        {
-            std::lock_guard<std::mutex> lock (mutex);
-            changes.emplace_back (id, newValue);
-        }
-
-        if (remoteControl == nullptr)
-            return;
-
-        const auto m = parameters->getParameter ("mode")->getValue();
-        if (m > 0.0f && m < 1.0f && id != "mode" && ! id.contains ("left"))
-            return;
-
-        remoteControl->sendParameterAndState (id, newValue);
+        std::lock_guard<std::mutex> lock (mutex);
+        changes.emplace_back (id, newValue);
     }
 
     std::vector<std::pair<juce::String, float>> all() const
@@ -58,9 +48,6 @@ public:
         return n;
     }
 
-    juce::AudioProcessorValueTreeState* parameters = nullptr;
-    RemoteControl* remoteControl = nullptr;
-
 private:
     mutable std::mutex mutex;
     std::vector<std::pair<juce::String, float>> changes;
@@ -73,10 +60,8 @@ protected:
     {
         runOnMessageThread ([this]
         {
-            processor = std::make_unique<AudioPluginAudioProcessor>();
-            remote = std::make_unique<RemoteControl> (processor->getParameterState(), processor->getParameterGenerator(), *linkClock);
-            recorder.parameters = &processor->getParameterState();
-            recorder.remoteControl = remote.get();
+            processor = std::make_unique<AudioPluginAudioProcessor> (*linkClock);
+            remote = &processor->getRemoteControl();
             for (const auto& entry : ParameterGenerator::parameterMap)
                 processor->getParameterState().addParameterListener (entry.first, &recorder);
         });
@@ -85,19 +70,20 @@ protected:
     void TearDown() override
     {
         destroyEngine();
+        px3sim::VirtualHidBus::instance().unplugAll();
+    }
+
+    // The processor goes with its link.
+    void destroyEngine()
+    {
         runOnMessageThread ([this]
         {
             if (processor != nullptr)
                 for (const auto& entry : ParameterGenerator::parameterMap)
                     processor->getParameterState().removeParameterListener (entry.first, &recorder);
+            remote = nullptr;
             processor.reset();
         });
-        px3sim::VirtualHidBus::instance().unplugAll();
-    }
-
-    void destroyEngine()
-    {
-        runOnMessageThread ([this] { recorder.remoteControl = nullptr; remote.reset(); });
     }
 
     std::shared_ptr<px3sim::SimulatedUsbUnit> plug (const std::string& serial, std::uint16_t productId = 1)
@@ -108,8 +94,8 @@ protected:
     // Opens a unit the way the device manager does and waits for the state sent after the open.
     void open (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit)
     {
-        remote->getControl().sendOpen (juce::String (unit->identity.serialNumber));
-        remote->getControl().sendState();
+        remote->openUsb (juce::String (unit->identity.serialNumber));
+        remote->sendState();
         ASSERT_TRUE (unit->waitForReport (isStateReport, std::chrono::seconds (5)));
         unit->clearWrittenReports();
     }
@@ -117,7 +103,7 @@ protected:
     // Records before this one have been carried out once the unit has seen it.
     void sync (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit, int brightness = 77)
     {
-        remote->getControl().sendBrightness (brightness);
+        remote->setBrightness (brightness);
         ASSERT_TRUE (unit->waitForReport ([=] (const Bytes& r) { return isSetControl (r, 37, brightness); },
                                           std::chrono::seconds (5)));
     }
@@ -161,7 +147,7 @@ protected:
     // What the engine's deadlines and the hold of the unit's values run on; set before SetUp.
     const LinkClock* linkClock = &LinkClock::steady();
     std::unique_ptr<AudioPluginAudioProcessor> processor;
-    std::unique_ptr<RemoteControl> remote;
+    RemoteControl* remote = nullptr; // the processor's
     ChangeRecorder recorder;
 };
 

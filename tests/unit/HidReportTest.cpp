@@ -55,6 +55,7 @@ TEST (HidReports, NetworkSettingsReport)
         { "Automatic Automatic Automatic Automatic", { 0x04, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { "300.1.x.4 1.2.3.4 1.2.3.4 1:2:3:4:5:1FF", { 0x04, 0x03, 44, 1, 0, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 5, 0xFF } },
         { "192.168.1.20 255.255.255 Automatic Automatic", {} },      // three-part mask
+        { "10.0.0.1.5 255.255.255.0 Automatic Automatic", {} },      // five-part address
         { "192.168.1.20 255.255.255.0 Automatic 0A:1B:2C:3D:4E", {} }, // five-part MAC
         { "192.168.1.20 255.255.255.0 Automatic", {} },              // three items
         { "", {} },
@@ -62,14 +63,4 @@ TEST (HidReports, NetworkSettingsReport)
 
     for (const auto& c : cases)
         EXPECT_EQ (HidManager::makeNetworkSettingsReport (c.text), c.expected) << c.text;
-}
-
-TEST (HidReports, ParseNetAddressAppendsFourOctetsOrNothing)
-{
-    Bytes bytes;
-    EXPECT_TRUE (HidCommand::parseNetAddress ("10.0.300.abc", bytes));
-    EXPECT_EQ (bytes, (Bytes { 10, 0, 44, 0 }));
-    EXPECT_FALSE (HidCommand::parseNetAddress ("10.0.0", bytes));
-    EXPECT_FALSE (HidCommand::parseNetAddress ("10.0.0.1.5", bytes));
-    EXPECT_EQ (bytes.size(), 4u);
 }

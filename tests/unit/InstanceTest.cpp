@@ -41,7 +41,7 @@ protected:
 
     void sync (const std::shared_ptr<px3sim::SimulatedUsbUnit>& unit, int brightness)
     {
-        processor->getRemoteControl().getControl().sendBrightness (brightness);
+        processor->getRemoteControl().setBrightness (brightness);
         ASSERT_TRUE (unit->waitForReport ([=] (const Bytes& r) { return isSetControl (r, 37, brightness); },
                                           std::chrono::seconds (5)));
     }

@@ -50,8 +50,6 @@ TEST_F (NetworkDiscoveryRecords, AnAnswerFilesTheUnitUnderItsSerialNumber)
     EXPECT_EQ (unit.status, DiscoveryStatus::found);
 
     EXPECT_EQ (NetworkDiscovery::getIpAddress ("AB12"), "192.168.1.40");
-    EXPECT_EQ (NetworkDiscovery::getDeviceName ("192.168.1.40"), "AB12");
-    EXPECT_EQ (NetworkDiscovery::getDeviceName ("192.168.1.4"), "");
 }
 
 TEST_F (NetworkDiscoveryRecords, RecordsThatAreNotTheServicesPtrAreIgnored)

@@ -1,4 +1,5 @@
 #include "FakeDeviceManager.h"
+#include "FakeRemoteControl.h"
 #include "HostileXml.h"
 #include "MessageThread.h"
 #include "PluginProcessor.h"
@@ -240,7 +241,7 @@ TEST_F (HostState, TheCompareSlotsAndWhichOneIsLiveComeBackWithTheProject)
     auto& slots = pluginState->getCompareSlots();
     auto& gain = *processor->getParameterState().getParameter ("gain_mid_left");
     auto& mode = *processor->getParameterState().getParameter ("mode");
-    CommandProcessor unit;
+    FakeRemoteControl unit;
 
     // B: +4 dB in Mid Side, copied from A and live when saved; A: -6 dB in Stereo.
     px3test::runOnMessageThread ([&] {
@@ -251,7 +252,7 @@ TEST_F (HostState, TheCompareSlotsAndWhichOneIsLiveComeBackWithTheProject)
         mode.setValueNotifyingHost (0.5f);
         slots.switchSlots (unit);
     });
-    EXPECT_EQ (unit.queue.size(), 1u) << "one whole state for the switch";
+    EXPECT_EQ (unit.takeRecords(), std::vector<std::string> { "sendState" }) << "one whole state for the switch";
 
     juce::MemoryBlock project;
     pluginState->getStateInformation (project);
@@ -276,7 +277,7 @@ TEST_F (HostState, DamagedCompareSlotsLeaveTheProjectsParametersAndMakeBACopyOfA
 {
     // A valid project: B live with the fixture's values, A unlike it; each case damages its slots.
     auto& slots = pluginState->getCompareSlots();
-    CommandProcessor unit;
+    FakeRemoteControl unit;
     const auto fixture = projectBeforeCompare();
     const auto base = blockOf (*fixture);
     juce::ignoreUnused (pluginState->restoreParameters (base.getData(), (int) base.getSize()));

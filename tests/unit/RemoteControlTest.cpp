@@ -24,11 +24,11 @@ TEST_F (HardwareTest, ASetParameterWritesTheWholeImageWithThatOneByteChanged)
     for (size_t i = 37; i < 63; ++i)
         EXPECT_EQ (report[i], 0) << "report byte " << i;
 
-    // A record pushed directly carries its own value into the image; a value the unit holds
-    // already is not sent again.
+    // A value reaching the processor goes into the image on its own (here Hi Gain, left: index 5);
+    // one the unit holds already, as a host hands back, is not sent again.
     unit->clearWrittenReports();
-    remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 20.0f, {} });
-    remote->getControl().queue.push ({ HidCommandType::setParameter, 5, 25.0f, {} });
+    processor->parameterChanged ("gain_hi_left", 0.0f); // hardware 20, what the unit holds
+    processor->parameterChanged ("gain_hi_left", 2.5f); // hardware 25
     ASSERT_TRUE (unit->waitForReport (isStateReport, 5s, &report));
     EXPECT_EQ (report[5 + 2], 25);
     EXPECT_EQ (unit->model().image[23], 23);
@@ -245,15 +245,14 @@ TEST_F (HardwareTest, OpeningReadsTheUnitsSettingsVersionAndKeepsADifferentState
     open (unit);
     EXPECT_EQ (remote->getFirmwareVersion().toString(), "1.0.7");
     EXPECT_TRUE (remote->isHidOpen());
-    EXPECT_EQ (remote->getDeviceSerialNumber(), "PX3-0001");
+    EXPECT_EQ (unit->openHandles(), 1);
     {
-        auto* hw = remote->getHardwareParameters();
-        const juce::ScopedLock sl (hw->lock);
-        EXPECT_EQ (hw->brightness, 200);
-        EXPECT_EQ (hw->ipAddress, "192.168.0.7");
-        EXPECT_EQ (hw->subnetMask, "255.255.255.0");
-        EXPECT_EQ (hw->gateway, "192.168.0.1");
-        EXPECT_EQ (hw->macAddress, "0:1c:c0:5a:b:ff");
+        const auto hw = remote->getHardwareParameters();
+        EXPECT_EQ (hw.brightness, 200);
+        EXPECT_EQ (hw.network.ipAddress, "192.168.0.7");
+        EXPECT_EQ (hw.network.subnetMask, "255.255.255.0");
+        EXPECT_EQ (hw.network.gateway, "192.168.0.1");
+        EXPECT_EQ (hw.network.macAddress, "0:1c:c0:5a:b:ff");
     }
 
     // The plug-in's settings won: the unit now holds them.
@@ -261,7 +260,7 @@ TEST_F (HardwareTest, OpeningReadsTheUnitsSettingsVersionAndKeepsADifferentState
     EXPECT_FLOAT_EQ (valueOf ("gain_lo_left"), 0.0f);
 
     // Restoring takes the unit's settings as they were when it was opened.
-    remote->getControl().queue.push ({ HidCommandType::restorePulledState, 0, 0.0f, {} });
+    remote->restorePulledState();
     ASSERT_TRUE (waitUntil ([&] { return recorder.count ("gain_lo_left") == 1; }));
     EXPECT_FLOAT_EQ (valueOf ("gain_lo_left"), 2.0f);
     ASSERT_TRUE (unit->waitForReport ([] (const Bytes& r) { return isStateReport (r) && r[3 + 2] == 24; }, 5s));
@@ -284,7 +283,7 @@ TEST_F (HardwareTest, VersionExchange)
     // A unit that does not answer reports no version; closing forgets it.
     auto silent = plug ("PX3-0002");
     silent->setSilent (true);
-    remote->getControl().sendClose();
+    remote->closeUsb();
     open (silent);
     EXPECT_FALSE (remote->getFirmwareVersion().isKnown());
     EXPECT_TRUE (remote->isHidOpen());
@@ -301,8 +300,7 @@ TEST_F (HardwareTest, OfTwoUnitsWithOneSerialTheOneThatOpensIsUsed)
     open (second);
     EXPECT_EQ (second->openHandles(), 1);
     EXPECT_EQ (first->openHandles(), 0);
-    const juce::ScopedLock sl (remote->getHardwareParameters()->lock);
-    EXPECT_EQ (remote->getHardwareParameters()->brightness, 123);
+    EXPECT_EQ (remote->getHardwareParameters().brightness, 123);
 }
 
 TEST_F (HardwareTest, AnOpenForAnAbsentSerialLeavesTheOpenUnitOpen)
@@ -314,8 +312,8 @@ TEST_F (HardwareTest, AnOpenForAnAbsentSerialLeavesTheOpenUnitOpen)
     EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices() == juce::StringArray ("PX3-0001"); }));
     open (unit);
 
-    remote->getControl().sendOpen ("NOT-THERE");
-    remote->getControl().sendOpen ({});
+    remote->openUsb ("NOT-THERE");
+    remote->openUsb ({});
     sync (unit);
     EXPECT_TRUE (remote->isHidOpen());
     EXPECT_EQ (unit->openHandles(), 1);
@@ -326,10 +324,10 @@ TEST_F (HardwareTest, NetworkSettingsReachAUsbUnitAsOneReport)
     auto unit = plug ("PX3-0001");
     open (unit);
 
-    auto* network = remote->getNetworkControl();
-    network->sendAdvancedNetworkSettings ("192.168.1.20", "00:00:00:00:00:00", "255.255.255", "Automatic"); // three-part mask
-    network->sendAdvancedNetworkSettings ("192.168.1.20", "0A:1B:2C:3D:4E", "255.255.255.0", "Automatic");   // five-part MAC
-    network->sendAdvancedNetworkSettings ("192.168.1.20", "0A:1B:2C:3D:4E:5F", "255.255.255.0", "Automatic");
+    // Address, MAC, mask, gateway.
+    remote->setNetworkSettings ({ "192.168.1.20", "00:00:00:00:00:00", "255.255.255", "Automatic" }); // three-part mask
+    remote->setNetworkSettings ({ "192.168.1.20", "0A:1B:2C:3D:4E", "255.255.255.0", "Automatic" });   // five-part MAC
+    remote->setNetworkSettings ({ "192.168.1.20", "0A:1B:2C:3D:4E:5F", "255.255.255.0", "Automatic" });
     sync (unit);
 
     const Bytes expected { 0x04, 0x03, 0xC0, 0xA8, 0x01, 0x14, 0xFF, 0xFF, 0xFF, 0x00,
@@ -348,7 +346,7 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
 
     px3sim::VirtualHidBus::instance().unplug (unit);
     setParameter ("gain_input_left", 5.0f);
-    remote->getControl().sendBrightness (10);
+    remote->setBrightness (10);
     // A quiet spell, to assert below that nothing happened in it: the worker polls the dead handle
     // meanwhile, and must neither close it nor write through it.
     std::this_thread::sleep_for (50ms);
@@ -357,7 +355,7 @@ TEST_F (HardwareTest, AnUnpluggedUnitFailsQuietlyUntilItIsClosed)
     EXPECT_TRUE (waitUntil ([&] { return remote->getUsbDevices().isEmpty(); }));
     EXPECT_TRUE (unit->writtenReports().empty());
 
-    remote->getControl().sendClose();
+    remote->closeUsb();
     ASSERT_TRUE (waitUntil ([&] { return ! remote->isHidOpen(); }));
     EXPECT_EQ (unit->openHandles(), 0);
     EXPECT_EQ (px3sim::VirtualHidBus::instance().staleHandleUses(), 0);
@@ -390,7 +388,7 @@ TEST_F (HardwareTest, TheEngineStopsWithinItsWaitInEverySituation)
         silent.push_back (plug ("PX3-MUTE", productId));
         silent.back()->setSilent (true);
     }
-    remote->getControl().sendOpen ("PX3-MUTE");
+    remote->openUsb ("PX3-MUTE");
     ASSERT_TRUE (silent.front()->waitForReport ([] (const Bytes& r) { return r.size() == 3 && r[1] == 0xFF; }, 5s));
     EXPECT_LT (timeDestruction(), 1000ms);
     for (auto& s : silent)
@@ -412,15 +410,15 @@ TEST_F (HardwareTest, RefreshingTheDeviceListWhileTheWorkerOpensIsSafe)
         {
             remote->getUsbDevices();
             remote->isHidOpen();
-            remote->getDeviceSerialNumber();
+            remote->getFirmwareVersion();
         }
     });
 
     // Each close waits for the unit's reader to come out of its read (at most 100 ms).
     for (int i = 0; i < 20; ++i)
     {
-        remote->getControl().sendOpen (i % 2 == 0 ? "PX3-A" : "PX3-B");
-        remote->getControl().sendState();
+        remote->openUsb (i % 2 == 0 ? "PX3-A" : "PX3-B");
+        remote->sendState();
     }
     sync (b);
     done = true;
@@ -431,18 +429,22 @@ TEST_F (HardwareTest, RefreshingTheDeviceListWhileTheWorkerOpensIsSafe)
     EXPECT_EQ (px3sim::VirtualHidBus::instance().staleHandleUses(), 0);
 }
 
-TEST_F (HardwareTest, PresenceAndBrightnessRecordsBecomeSetControlReports)
+TEST_F (HardwareTestOnManualClock, PresenceReportsAndTheBrightnessBecomeSetControlReports)
 {
     auto unit = plug ("PX3-0001");
     open (unit);
 
-    remote->getControl().queue.push ({ HidCommandType::setHardwareValue, 38, 1.0f, {} });
-    remote->getControl().sendBrightness (127.9);
-    ASSERT_TRUE (unit->waitForReport ([] (const Bytes& r) { return isSetControl (r, 37, 127); }, 5s));
-    EXPECT_TRUE (isSetControl (unit->writtenReports().front(), 38, 1));
-    EXPECT_EQ (unit->model().presenceReports, 1);
-    const juce::ScopedLock sl (remote->getHardwareParameters()->lock);
-    EXPECT_EQ (remote->getHardwareParameters()->brightness, 127);
+    // The brightness is carried out at once; the presence reports fall due on the worker's turn
+    // that carries it out.
+    clock.advance (RemoteControl::presenceIntervalMs);
+    remote->setBrightness (127.9);
+    ASSERT_TRUE (unit->waitForReport ([] (const Bytes& r) { return isSetControl (r, 40, 1); }, 5s));
+    const auto written = unit->writtenReports();
+    ASSERT_EQ (written.size(), 3u);
+    EXPECT_TRUE (isSetControl (written[0], 37, 127));
+    EXPECT_TRUE (isSetControl (written[1], 38, 1));
+    EXPECT_EQ (unit->model().presenceReports, 2);
+    EXPECT_EQ (remote->getHardwareParameters().brightness, 127);
 }
 
 TEST_F (HardwareTest, NetworkRecordsWriteNothingToAUsbUnit)
@@ -452,11 +454,11 @@ TEST_F (HardwareTest, NetworkRecordsWriteNothingToAUsbUnit)
 
     // A serial number discovery has not seen opens nothing. (Opening a unit by its address
     // contacts it and closes the USB unit; the network tests cover that, in namespaces of their own.)
-    remote->getControl().sendOpenNetworkDeviceSerial ("PX3-NET");
-    remote->getNetworkControl()->sendCloseNetworkDevice();
+    remote->openNetwork ("PX3-NET");
+    remote->closeNetwork();
     sync (unit);
 
     EXPECT_EQ (unit->writtenReports().size(), 1u); // the sync report alone
     EXPECT_TRUE (remote->isHidOpen());
-    EXPECT_FALSE (remote->getNetworkControl()->isNetworkConnected());
+    EXPECT_FALSE (remote->isNetworkConnected());
 }

@@ -67,24 +67,23 @@ TEST (StateImage, ValueRangesOfTheControls)
         EXPECT_EQ (ParameterGenerator::isHardwareValueInRange (c.index, c.value), c.valid) << c.index << " " << c.value;
 }
 
-TEST (HardwareParameters, UnpackDecodesBrightnessAddressesAndMac)
+TEST (HardwareParameters, AnImageDecodesAsBrightnessAddressesAndMac)
 {
     std::vector<juce::uint8> state (62, 0);
     state[37] = 99;
     const juce::uint8 net[] { 192, 168, 0, 7, 255, 0, 0, 0, 10, 0, 0, 1, 0, 0x1C, 0xC0, 0x5A, 0x0B, 0xFF };
     std::copy (std::begin (net), std::end (net), state.begin() + 43);
 
-    HardwareParameters hw;
-    hw.unpack (state);
+    auto hw = HardwareParameters::fromImage (state);
     EXPECT_EQ (hw.brightness, 99);
-    EXPECT_EQ (hw.ipAddress, "192.168.0.7");
-    EXPECT_EQ (hw.subnetMask, "255.0.0.0");
-    EXPECT_EQ (hw.gateway, "10.0.0.1");
-    EXPECT_EQ (hw.macAddress, "0:1c:c0:5a:b:ff");
+    EXPECT_EQ (hw.network.ipAddress, "192.168.0.7");
+    EXPECT_EQ (hw.network.subnetMask, "255.0.0.0");
+    EXPECT_EQ (hw.network.gateway, "10.0.0.1");
+    EXPECT_EQ (hw.network.macAddress, "0:1c:c0:5a:b:ff");
 
-    hw.unpack ({}); // a short image decodes as zeros
-    EXPECT_EQ (hw.ipAddress, "0.0.0.0");
-    EXPECT_EQ (hw.macAddress, "0:0:0:0:0:0");
+    hw = HardwareParameters::fromImage ({}); // a short image decodes as zeros
+    EXPECT_EQ (hw.network.ipAddress, "0.0.0.0");
+    EXPECT_EQ (hw.network.macAddress, "0:0:0:0:0:0");
 }
 
 TEST (FirmwareVersion, CompatibilityAndText)

@@ -104,15 +104,6 @@ juce::String NetworkDiscovery::getIpAddress (const juce::String& serialNumber)
     return entry != devices.end() ? juce::String (entry->second.ipAddress) : juce::String();
 }
 
-juce::String NetworkDiscovery::getDeviceName (const std::string& ipAddress)
-{
-    for (const auto& entry : discoveredDevices.copy())
-        if (entry.second.ipAddress == ipAddress)
-            return entry.first;
-
-    return {};
-}
-
 juce::String NetworkDiscovery::getSerialNumber (const juce::String& instanceName)
 {
     juce::StringArray parts;

@@ -51,7 +51,6 @@ public:
     void setInterest (Interest interest);
 
     static juce::String getIpAddress (const juce::String& serialNumber);
-    static juce::String getDeviceName (const std::string& ipAddress); // serial number of the unit at that address
     static juce::String getSerialNumber (const juce::String& instanceName);
 
     // Files the unit that a PTR record of an answer names. Discovery thread.

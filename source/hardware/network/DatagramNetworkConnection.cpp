@@ -1,13 +1,9 @@
 #include "DatagramNetworkConnection.h"
 
+#include "hardware/UnitProtocol.h"
 #include "platform/WorkerSignal.h"
 
-namespace
-{
-constexpr juce::uint8 controlMarker = 0x27;
-constexpr juce::uint8 connectRequest = 0x01, versionRequest = 0x03;
-constexpr size_t imageBytesInAnswer = 61;
-} // namespace
+using namespace unit::network;
 
 DatagramNetworkConnection::DatagramNetworkConnection()
     : socket (std::make_unique<juce::DatagramSocket> (false))
@@ -23,24 +19,20 @@ DatagramNetworkConnection::~DatagramNetworkConnection()
 DatagramNetworkConnection::Handshake DatagramNetworkConnection::connect (const juce::String& address, std::vector<juce::uint8>& state,
                                          WorkerSignal& signal, const std::function<bool()>& shouldStop)
 {
-    connectionState = connecting;
+    connectionState = ConnectionState::connecting;
     socket = std::make_unique<juce::DatagramSocket> (false);
-
-    {
-        const juce::ScopedLock sl (serverAddressLock);
-        serverAddress = address;
-    }
+    serverAddress.set (address);
 
     const juce::uint8 request[] { controlMarker, connectRequest };
 
     if (socket->getRawSocketHandle() < 0 || ! socket->bindToPort (0)
         || socket->write (address, port, request, (int) sizeof (request)) <= 0)
     {
-        connectionState = disconnected;
+        connectionState = ConnectionState::disconnected;
         return Handshake::failed;
     }
 
-    std::vector<juce::uint8> answer ((size_t) answerSize, 0);
+    std::vector<juce::uint8> answer ((size_t) imageAnswerSize, 0);
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) handshakeTimeoutMs;
 
     while (! shouldStop())
@@ -55,16 +47,16 @@ DatagramNetworkConnection::Handshake DatagramNetworkConnection::connect (const j
         juce::String sender;
         int senderPort = 0;
         std::fill (answer.begin(), answer.end(), 0);
-        const auto n = socket->read (answer.data(), answerSize, false, sender, senderPort);
+        const auto n = socket->read (answer.data(), imageAnswerSize, false, sender, senderPort);
 
         if (n <= 0 || sender != address)
             continue; // nothing, or someone else: keep waiting for the unit
 
         if (n >= 2 && answer[0] == controlMarker && answer[1] == connectRequest)
         {
-            connectionState = connected;
+            connectionState = ConnectionState::connected;
 
-            if (n != answerSize || state.size() < imageBytesInAnswer)
+            if (n != imageAnswerSize || state.size() < unit::imageBytesRead)
                 return Handshake::withoutImage;
 
             std::copy (answer.begin() + 2, answer.end(), state.begin());
@@ -74,7 +66,7 @@ DatagramNetworkConnection::Handshake DatagramNetworkConnection::connect (const j
         break; // the unit answered something else
     }
 
-    connectionState = disconnected;
+    connectionState = ConnectionState::disconnected;
     return Handshake::failed;
 }
 
@@ -83,12 +75,8 @@ void DatagramNetworkConnection::disconnect()
     if (socket != nullptr)
         socket->shutdown();
 
-    {
-        const juce::ScopedLock sl (serverAddressLock);
-        serverAddress.clear();
-    }
-
-    connectionState = disconnected;
+    serverAddress.set ({});
+    connectionState = ConnectionState::disconnected;
 }
 
 bool DatagramNetworkConnection::isListening() const
@@ -110,7 +98,7 @@ int DatagramNetworkConnection::readDatagram (std::vector<juce::uint8>& buffer)
     int senderPort = 0;
     const auto n = socket->read (buffer.data(), (int) buffer.size() - 1, false, sender, senderPort);
 
-    if (n > 0 && sender != copyServerAddress())
+    if (n > 0 && sender != serverAddress.get())
         return 0;
 
     return n;
@@ -121,7 +109,7 @@ void DatagramNetworkConnection::send (const juce::uint8* data, int size)
     if (socket == nullptr)
         return;
 
-    const auto address = copyServerAddress();
+    const auto address = serverAddress.get();
     if (address.isNotEmpty())
         socket->write (address, port, data, size);
 }
@@ -140,11 +128,5 @@ void DatagramNetworkConnection::sendImageRequest()
 
 juce::String DatagramNetworkConnection::getServerAddress() const
 {
-    return copyServerAddress();
-}
-
-juce::String DatagramNetworkConnection::copyServerAddress() const
-{
-    const juce::ScopedLock sl (serverAddressLock);
-    return serverAddress;
+    return serverAddress.get();
 }

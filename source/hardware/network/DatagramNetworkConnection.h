@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/LockedValue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -17,11 +19,9 @@ class WorkerSignal;
 class DatagramNetworkConnection
 {
 public:
-    static constexpr int unitPort = 5000;
-    static constexpr int answerSize = 63;          // 0x27 0x01 and 61 image bytes
     static constexpr int handshakeTimeoutMs = 10000;
 
-    enum ConnectionState { disconnected = 0, connecting = 1, connected = 2 };
+    enum class ConnectionState { disconnected, connecting, connected };
 
     // How a connection request ended: no answer (or another one), an answer without the unit's
     // image, or the full answer.
@@ -31,8 +31,8 @@ public:
     ~DatagramNetworkConnection();
 
     // Asks the unit at address for a connection and waits for its answer (up to about 10 s,
-    // ending early when shouldStop returns true; signal wakes the wait). On a 63-byte answer
-    // fills state bytes 0..60 with the unit's image; otherwise leaves state untouched.
+    // ending early when shouldStop returns true; signal wakes the wait). On the answer with the
+    // image fills state bytes 0..60 with it; otherwise leaves state untouched.
     Handshake connect (const juce::String& address, std::vector<juce::uint8>& state,
                   WorkerSignal& signal, const std::function<bool()>& shouldStop);
 
@@ -49,17 +49,13 @@ public:
     void sendVersionRequest();
     void sendImageRequest(); // a connection request again: a connected unit answers with its image
 
-    juce::String getServerAddress() const;
-    int getConnectionState() const { return connectionState; }
+    juce::String getServerAddress() const; // any thread
+    ConnectionState getConnectionState() const { return connectionState; } // any thread
 
 private:
-    juce::String copyServerAddress() const;
-
     std::unique_ptr<juce::DatagramSocket> socket;
-    juce::String serverAddress;
-    juce::CriticalSection serverAddressLock;
-    const int port = unitPort;
-    std::atomic<int> connectionState { disconnected };
+    LockedValue<juce::String> serverAddress;
+    std::atomic<ConnectionState> connectionState { ConnectionState::disconnected };
 
     JUCE_DECLARE_NON_COPYABLE (DatagramNetworkConnection)
 };

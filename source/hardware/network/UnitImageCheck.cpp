@@ -2,7 +2,6 @@
 
 namespace
 {
-constexpr int firstRightIndex = 17, lastRightIndex = 33, modeIndex = 34;
 constexpr std::uint64_t bitOf (int index) { return std::uint64_t { 1 } << index; }
 } // namespace
 
@@ -37,18 +36,18 @@ void UnitImageCheck::changed (std::int64_t now)
 
 void UnitImageCheck::hostSent (int index)
 {
-    if (juce::isPositiveAndBelow (index, controlCount))
+    if (juce::isPositiveAndBelow (index, unit::controlCount))
         hostUnconfirmed |= bitOf (index);
 }
 
 void UnitImageCheck::wholeStateSent()
 {
-    hostUnconfirmed = bitOf (controlCount) - 1;
+    hostUnconfirmed = bitOf (unit::controlCount) - 1;
 }
 
 void UnitImageCheck::unitReported (int index)
 {
-    if (juce::isPositiveAndBelow (index, controlCount))
+    if (juce::isPositiveAndBelow (index, unit::controlCount))
         hostUnconfirmed &= ~bitOf (index);
 }
 
@@ -113,16 +112,16 @@ UnitImageCheck::Merge UnitImageCheck::answered (std::int64_t now, const juce::ui
     firstUnanswered = never;
     responding.store (true, std::memory_order_release);
 
-    if (image == nullptr || ours.size() < (size_t) controlCount)
+    if (image == nullptr || ours.size() < (size_t) unit::controlCount)
         return merge;
 
     const auto afterChange = lastChange != never && now - lastChange <= healWindowMs;
     auto seenIdle = false;
-    std::array<bool, controlCount> different {};
+    std::array<bool, unit::controlCount> different {};
 
-    for (int i = 0; i < controlCount; ++i)
+    for (int i = 0; i < unit::controlCount; ++i)
     {
-        if (stereo && i >= firstRightIndex && i <= lastRightIndex)
+        if (stereo && i >= unit::firstRightIndex && i <= unit::lastChannelIndex)
             continue; // the unit's right channel follows its left
 
         const auto unit = image[i], host = ours[(size_t) i];
@@ -149,10 +148,10 @@ UnitImageCheck::Merge UnitImageCheck::answered (std::int64_t now, const juce::ui
     }
 
     // A new mode changes what the channels mean: it is taken alone, the rest at the next check.
-    if (merge.takeFromUnit[(size_t) modeIndex])
+    if (merge.takeFromUnit[(size_t) unit::modeIndex])
     {
         merge.takeFromUnit = {};
-        merge.takeFromUnit[(size_t) modeIndex] = true;
+        merge.takeFromUnit[(size_t) unit::modeIndex] = true;
     }
 
     idleDifferent = different;

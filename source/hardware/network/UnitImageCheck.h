@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hardware/UnitProtocol.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -27,7 +29,6 @@
 class UnitImageCheck
 {
 public:
-    static constexpr int controlCount = 35;
     static constexpr std::int64_t settleMs = 300;        // changes have settled after this long without one
     static constexpr std::int64_t healWindowMs = 1500;   // differences this soon after a change are lost reports
     static constexpr std::int64_t idleIntervalMs = 3000; // between checks of a settled link
@@ -40,7 +41,7 @@ public:
 
     struct Merge
     {
-        std::array<bool, controlCount> takeFromUnit {};
+        std::array<bool, unit::controlCount> takeFromUnit {};
         bool anyTaken = false;
         bool push = false;          // the unit lacks some of the host's values
     };
@@ -75,8 +76,8 @@ private:
     std::int64_t lastRequest = never;
     std::int64_t firstUnanswered = never;
     std::int64_t confirmAt = never;     // an idle difference waits to be seen again
-    std::array<juce::uint8, controlCount> idleDifference {};
-    std::array<bool, controlCount> idleDifferent {};
+    std::array<juce::uint8, unit::controlCount> idleDifference {};
+    std::array<bool, unit::controlCount> idleDifferent {};
     std::uint64_t hostUnconfirmed = 0;  // a bit per control
     int pushesDue = 0;
     std::atomic<bool> responding { true };

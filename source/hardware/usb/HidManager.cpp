@@ -1,6 +1,6 @@
 #include "HidManager.h"
 
-#include "hardware/HidCommand.h"
+#include "hardware/UnitProtocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,13 +9,7 @@
 
 namespace
 {
-constexpr juce::uint8 answerReportId = 0x01;
-constexpr juce::uint8 controlReportId = 0x02;
-constexpr juce::uint8 dataReportId = 0x04;
-constexpr juce::uint8 stateSubtype = 0x01;
-constexpr juce::uint8 networkSettingsSubtype = 0x03;
-constexpr juce::uint8 requestState[] { controlReportId, 0xFF, 0xFF };
-constexpr juce::uint8 requestVersion[] { controlReportId, 0xFF, 0xEE };
+using namespace unit::usb;
 
 // The unit's serial as hidapi compares it: one wide character per byte of the UTF-8 text.
 std::wstring toWideBytes (const juce::String& text)
@@ -24,6 +18,23 @@ std::wstring toWideBytes (const juce::String& text)
     for (auto* p = text.toRawUTF8(); *p != 0; ++p)
         wide.push_back ((wchar_t) (unsigned char) *p);
     return wide;
+}
+
+// Appends the four octets of a dotted address ("192.168.1.20") to bytes and returns true;
+// appends nothing and returns false unless the text has exactly four parts. Each part counts
+// with the low 8 bits of its leading number ("300" gives 44, a non-number 0).
+bool appendAddress (const juce::String& address, std::vector<juce::uint8>& bytes)
+{
+    juce::StringArray parts;
+    parts.addTokens (address, ".", "\"");
+
+    if (parts.size() != 4)
+        return false;
+
+    for (const auto& part : parts)
+        bytes.push_back ((juce::uint8) (part.getIntValue() & 0xff));
+
+    return true;
 }
 } // namespace
 
@@ -34,7 +45,7 @@ HidManager::HidManager (std::function<std::uint64_t()> stamp, std::function<void
 
 HidManager::~HidManager()
 {
-    closeDevice();
+    close();
 }
 
 juce::StringArray HidManager::getUsbDevicesIds() const
@@ -45,42 +56,33 @@ juce::StringArray HidManager::getUsbDevicesIds() const
     return ids;
 }
 
-void HidManager::closeDevice()
+void HidManager::close()
 {
     stopReading(); // before the handle goes: the reader may be inside a read
 
     if (device != nullptr)
         hid_close (device);
     device = nullptr;
-    open = false;
+    deviceOpen = false;
     lastOpenFailure = UsbOpenFailure::none;
-
-    const juce::ScopedLock sl (serialNumberLock);
-    serialNumber.clear();
+    version.set ({});
 }
 
 bool HidManager::isOpen() const
 {
-    return open;
+    return deviceOpen;
 }
 
-juce::String HidManager::getSerialNumber() const
+FirmwareVersion HidManager::getFirmwareVersion() const
 {
-    const juce::ScopedLock sl (serialNumberLock);
-    return serialNumber;
+    return version.get();
 }
 
-void HidManager::setSerialNumber (const juce::String& serial)
-{
-    const juce::ScopedLock sl (serialNumberLock);
-    serialNumber = serial;
-}
-
-bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
-                                     const std::function<bool()>& shouldStop)
+UnitTransport::Opened HidManager::open (const juce::String& serial, std::vector<juce::uint8>& image,
+                                        const std::function<bool()>& shouldStop)
 {
     if (serial.isEmpty())
-        return false;
+        return Opened::failed;
 
     const auto withSerial = [&] (const std::vector<VelmoraHidDevice>& devices)
     {
@@ -100,7 +102,7 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
 
     for (const auto& entry : candidates)
     {
-        if (shouldStop && shouldStop())
+        if (shouldStop())
             break;
 
         stopReading();
@@ -110,7 +112,7 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         errno = 0;
         device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
 
-        open = device != nullptr;
+        deviceOpen = device != nullptr;
         if (device == nullptr)
         {
             failure = usbOpenFailureOf (errno); // open(2)'s error, kept by the hidraw backend
@@ -118,27 +120,32 @@ bool HidManager::openBySerialNumber (const juce::String& serial, std::vector<juc
         }
 
         lastOpenFailure = UsbOpenFailure::none;
-        setSerialNumber (serial);
-        writeReport (requestState, sizeof (requestState));
+        writeReport (stateRequest, sizeof (stateRequest));
 
-        state.assign ((size_t) reportSize, 0);
-        if (readAnswer (state) > 0)
-            std::copy (state.begin() + 1, state.end(), state.begin()); // drop the report id; the last byte stays
-        else
-            state.clear(); // the unit said nothing: no settings were read
+        std::vector<juce::uint8> answer ((size_t) inputReportSize, 0);
+        const auto answered = readAnswer (answer) > 0;
 
-        return true;
+        version.set (shouldStop() ? FirmwareVersion {} : askForVersion());
+        startReading();
+
+        if (! answered)
+            return Opened::withoutImage; // the unit said nothing: no settings were read
+
+        // The answer without its report id.
+        const auto end = (std::ptrdiff_t) juce::jmin (answer.size(), image.size() + 1);
+        std::copy (answer.begin() + 1, answer.begin() + end, image.begin());
+        return Opened::withImage;
     }
 
     lastOpenFailure = failure;
-    return false;
+    return Opened::failed;
 }
 
-FirmwareVersion HidManager::sendGetVersionHidReport()
+FirmwareVersion HidManager::askForVersion()
 {
-    writeReport (requestVersion, sizeof (requestVersion));
+    writeReport (versionRequest, sizeof (versionRequest));
 
-    std::vector<juce::uint8> answer ((size_t) versionBufferSize, 0);
+    std::vector<juce::uint8> answer ((size_t) versionAnswerSize, 0);
     const auto count = readAnswer (answer);
 
     if (count <= 0)
@@ -201,12 +208,12 @@ void HidManager::stopReading()
 void HidManager::readUntilStopped (hid_device* unit)
 {
     juce::Thread::setCurrentThreadName ("Velmora Hid Reader Thread");
-    std::vector<juce::uint8> buffer ((size_t) reportSize, 0);
+    std::vector<juce::uint8> buffer ((size_t) inputReportSize, 0);
 
     while (! stopReader)
     {
         // Blocks until the unit says something: no polling while it is quiet.
-        const auto count = hid_read_timeout (unit, buffer.data(), (size_t) reportSize, readTimeoutMs);
+        const auto count = hid_read_timeout (unit, buffer.data(), (size_t) inputReportSize, readTimeoutMs);
 
         if (count < 0)
         {
@@ -260,8 +267,15 @@ void HidManager::sendHardwareValue (juce::uint8 index, juce::uint8 value)
 
 void HidManager::sendPresence()
 {
-    writeParameter (38, 1);
-    writeParameter (40, 1);
+    for (const auto index : unit::usbPresenceIndices)
+        writeParameter (index, unit::usbPresenceValue);
+}
+
+void HidManager::sendNetworkSettings (const juce::String& settings)
+{
+    const auto report = makeNetworkSettingsReport (settings);
+    if (! report.empty())
+        writeReport (report.data(), report.size());
 }
 
 int HidManager::normaliseReport (std::vector<juce::uint8>& buffer, int count)
@@ -296,11 +310,10 @@ void HidManager::writeReport (const juce::uint8* data, size_t length)
 
 std::vector<juce::uint8> HidManager::makeStateReport (const std::vector<juce::uint8>& image)
 {
-    constexpr size_t imageBytesSent = 35;
     std::vector<juce::uint8> report ((size_t) stateReportSize, 0);
     report[0] = dataReportId;
-    report[1] = stateSubtype;
-    std::copy_n (image.begin(), juce::jmin (imageBytesSent, image.size()), report.begin() + 2);
+    report[1] = stateData;
+    std::copy_n (image.begin(), juce::jmin ((size_t) unit::controlCount, image.size()), report.begin() + 2);
     return report;
 }
 
@@ -319,10 +332,10 @@ std::vector<juce::uint8> HidManager::makeNetworkSettingsReport (const juce::Stri
     if (items[3] == "Automatic")
         items.set (3, "00:00:00:00:00:00");
 
-    std::vector<juce::uint8> report { dataReportId, networkSettingsSubtype };
+    std::vector<juce::uint8> report { dataReportId, networkSettingsData };
 
     for (int i = 0; i < 3; ++i)
-        if (! HidCommand::parseNetAddress (items[i], report))
+        if (! appendAddress (items[i], report))
             return {};
 
     juce::StringArray mac;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware/HardwareParameters.h"
+#include "hardware/LockedValue.h"
 #include "hardware/UnitTransport.h"
 #include "UsbDeviceList.h"
 #include "UsbOpenFailure.h"
@@ -16,14 +16,11 @@
 // The USB side of the hardware link: keeps the open unit and speaks the report formats. The
 // hardware worker alone opens, writes and closes; while a unit is open, a reader thread of its own
 // waits for the unit's reports and hands them to the worker. Other threads only read the attached
-// units (enumerated for the whole process by UsbDeviceList) and ask whether a unit is open, which
-// never waits on the device.
+// units (enumerated for the whole process by UsbDeviceList), ask whether a unit is open and why an
+// open failed, and read its version, none of which waits on the device.
 class HidManager : public UnitTransport
 {
 public:
-    static constexpr int reportSize = 62;          // input buffers
-    static constexpr int stateReportSize = 63;     // 0x04, 0x01, image bytes 0..60
-    static constexpr int versionBufferSize = 38;
     static constexpr int answerTimeoutMs = 200;
     static constexpr int readTimeoutMs = 100; // the reader's longest wait, hence the longest a close waits for it
 
@@ -34,35 +31,26 @@ public:
     // Serial numbers of the attached units as last enumerated, in enumeration order, duplicates kept.
     juce::StringArray getUsbDevicesIds() const;
 
-    void closeDevice();
-    bool isOpen() const override;
-    juce::String getSerialNumber() const;
-    void setSerialNumber (const juce::String& serial);
-
-    // Opens the first attached device with this serial number that opens, and reads its state into
-    // `state` (image bytes 0..60; empty when the unit did not answer). Returns false when none
-    // opened; a unit open before stays open only if no attached device had the serial number.
-    // `shouldStop` is asked between attempts so that an engine being destroyed is not held up.
-    bool openBySerialNumber (const juce::String& serial, std::vector<juce::uint8>& state,
-                             const std::function<bool()>& shouldStop = {});
-
     // Why the last open failed (the error of the last device tried); none once one opened, and
     // after a close. Any thread.
     UsbOpenFailure getLastOpenFailure() const { return lastOpenFailure.load(); }
 
-    FirmwareVersion sendGetVersionHidReport(); // 0.0.0 when the unit does not answer
+    bool isOpen() const override;
+    FirmwareVersion getFirmwareVersion() const override;
 
-    // Starts the reader once the open unit has answered its requests.
-    void startReading();
+    // Opens the first attached device with this serial number that opens, reads its image and
+    // version, and starts the reader. When none opens, a unit open before stays open only if no
+    // attached device had the serial number (an absent serial number fails, as "other").
+    Opened open (const juce::String& serialNumber, std::vector<juce::uint8>& image,
+                 const std::function<bool()>& shouldStop) override;
+    void close() override;
 
     void sendControls (const std::vector<int>& changed, const std::vector<juce::uint8>& image) override;
     void sendState (const std::vector<juce::uint8>& image) override;
     void sendHardwareValue (juce::uint8 index, juce::uint8 value) override;
     void sendPresence() override;
+    void sendNetworkSettings (const juce::String& settings) override;
     int receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp) override;
-
-    void writeParameter (juce::uint8 index, juce::uint8 value);
-    void writeReport (const juce::uint8* data, size_t length);
 
     // An input report as the engine reads it: a report with id 1 loses that byte (the count stays);
     // any other report is a control change, whose bytes 1 and 2 become index and value (count 2).
@@ -76,20 +64,27 @@ public:
     static std::vector<juce::uint8> makeNetworkSettingsReport (const juce::String& settings);
 
 private:
+    FirmwareVersion askForVersion(); // 0.0.0 when the unit does not answer
+
     // Reads the answer to a request into buffer: waits up to answerTimeoutMs for a report with id 1.
     // Control changes arriving meanwhile are dropped: the plug-in's own settings are sent to the
     // unit right after it is opened and replace them. Returns the byte count.
     int readAnswer (std::vector<juce::uint8>& buffer);
 
+    void startReading(); // once the open unit has answered its requests
     void readUntilStopped (hid_device* unit);
     void stopReading();
+
+    void writeParameter (juce::uint8 index, juce::uint8 value);
+    void writeReport (const juce::uint8* data, size_t length);
 
     const std::function<std::uint64_t()> stampNow;
     const std::function<void()> wakeWorker;
 
     hid_device* device = nullptr;   // the worker's alone; the reader reads through its own copy
-    std::atomic<bool> open { false };
+    std::atomic<bool> deviceOpen { false };
     std::atomic<UsbOpenFailure> lastOpenFailure { UsbOpenFailure::none };
+    LockedValue<FirmwareVersion> version;
 
     // From the reader to the worker, without a lock: front-panel changes with their stamps.
     struct Report
@@ -104,9 +99,6 @@ private:
     juce::WaitableEvent readerPause; // the reader's wait after a failed read, cut short to stop
 
     juce::SharedResourcePointer<UsbDeviceList> attachedUnits;
-
-    juce::String serialNumber;
-    juce::CriticalSection serialNumberLock;
 
     JUCE_DECLARE_NON_COPYABLE (HidManager)
 };
