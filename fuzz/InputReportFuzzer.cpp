@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         size_t position = 0;
         while (position < size)
         {
-            const auto length = juce::jmin ((size_t) data[position++], size - position, (size_t) unit::usb::inputReportSize);
-            std::vector<juce::uint8> buffer ((size_t) unit::usb::inputReportSize, 0);
+            const auto length = juce::jmin ((size_t) data[position++], size - position, (size_t) px3::unit::usb::inputReportSize);
+            std::vector<juce::uint8> buffer ((size_t) px3::unit::usb::inputReportSize, 0);
             std::copy (data + position, data + position + length, buffer.begin());
             position += length;
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         messageThread().runAndWait ([] {}); // after the read-back and the posted copies have run
     }
 
-    std::vector<juce::uint8> image (data, data + juce::jmin (size, (size_t) unit::usb::inputReportSize));
+    std::vector<juce::uint8> image (data, data + juce::jmin (size, (size_t) px3::unit::usb::inputReportSize));
     messageThread().runAndWait ([&] { p.getParameterGenerator().restoreHardwareState (image, p.getParameterState()); });
 
     checkParametersInRange (p);

@@ -41,7 +41,7 @@ void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterI
     if (pluginState.getCompareSlots().isSwitching())
         return;
 
-    const auto stereo = ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
+    const auto stereo = ParameterGenerator::channelMode (parameters) == px3::unit::ChannelMode::stereo;
 
     if (stereo && parameterID != "mode" && ! parameterID.contains ("left"))
         return;

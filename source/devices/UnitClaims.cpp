@@ -9,8 +9,8 @@ namespace
 // A folder that someone else owns or can enter is not used: its lock files could be swapped under us.
 juce::File makeLockFolder()
 {
-    const auto folder = platform::unitLockFolder();
-    if (! platform::makePrivateFolder (folder))
+    const auto folder = px3::platform::unitLockFolder();
+    if (! px3::platform::makePrivateFolder (folder))
     {
         DBG ("Units cannot be locked against other programs: " << folder.getFullPathName() << " is not a private folder");
         return {};
@@ -62,10 +62,10 @@ UnitClaims::Owner UnitClaims::claim (const juce::String& serialNumber, Holder& h
         return Owner::thisHolder;
     }
 
-    platform::UnitLockFile lockFile;
+    px3::platform::UnitLockFile lockFile;
     if (lockFolder != juce::File())
     {
-        lockFile = platform::UnitLockFile (lockFileFor (serialNumber), platform::UnitLockFile::Opening::createIfMissing);
+        lockFile = px3::platform::UnitLockFile (lockFileFor (serialNumber), px3::platform::UnitLockFile::Opening::createIfMissing);
 
         if (lockFile.isOpen() && ! lockFile.tryLock())
             return Owner::anotherProgram;
@@ -114,7 +114,7 @@ bool UnitClaims::lockedByAnotherProgram (const juce::String& serialNumber)
     auto probe = probes.find (serialNumber);
     if (probe == probes.end())
     {
-        platform::UnitLockFile file (lockFileFor (serialNumber), platform::UnitLockFile::Opening::existingOnly);
+        px3::platform::UnitLockFile file (lockFileFor (serialNumber), px3::platform::UnitLockFile::Opening::existingOnly);
         if (! file.isOpen())
             return false; // never claimed on this computer since the folder was made
 

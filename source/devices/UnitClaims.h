@@ -63,7 +63,7 @@ private:
     struct Claim
     {
         Holder* holder;
-        platform::UnitLockFile lockFile; // locked against other programs; not open when no folder could be used
+        px3::platform::UnitLockFile lockFile; // locked against other programs; not open when no folder could be used
     };
 
     bool lockedByAnotherProgram (const juce::String& serialNumber);
@@ -72,7 +72,7 @@ private:
     juce::CriticalSection lock;
     std::map<juce::String, Claim> claims;
     std::vector<Holder*> holders;
-    std::map<juce::String, platform::UnitLockFile> probes; // lock files opened to ask whether another program holds them
+    std::map<juce::String, px3::platform::UnitLockFile> probes; // lock files opened to ask whether another program holds them
     const juce::File lockFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitClaims)

@@ -34,7 +34,7 @@ void CommandProcessor::sendState()
 void CommandProcessor::setBrightness (double brightness)
 {
     const auto value = (juce::uint8) (px3::truncateToInt ((float) brightness) & 0xff);
-    queue.push ({ HidCommandType::setBrightness, unit::brightnessIndex, value, {} });
+    queue.push ({ HidCommandType::setBrightness, px3::unit::brightnessIndex, value, {} });
 }
 
 void CommandProcessor::restorePulledState()

@@ -31,16 +31,16 @@ juce::String dotted (const std::vector<juce::uint8>& image, size_t first)
 HardwareParameters HardwareParameters::fromImage (const std::vector<juce::uint8>& unitsImage)
 {
     auto image = unitsImage;
-    image.resize (juce::jmax (image.size(), unit::imageBytesRead), 0);
+    image.resize (juce::jmax (image.size(), px3::unit::imageBytesRead), 0);
 
     HardwareParameters decoded;
-    decoded.brightness = image[unit::brightnessIndex];
-    decoded.network.ipAddress = dotted (image, unit::ipAddressByte);
-    decoded.network.subnetMask = dotted (image, unit::subnetMaskByte);
-    decoded.network.gateway = dotted (image, unit::gatewayByte);
+    decoded.brightness = image[px3::unit::brightnessIndex];
+    decoded.network.ipAddress = dotted (image, px3::unit::ipAddressByte);
+    decoded.network.subnetMask = dotted (image, px3::unit::subnetMaskByte);
+    decoded.network.gateway = dotted (image, px3::unit::gatewayByte);
 
     juce::StringArray mac;
-    for (size_t i = unit::macAddressByte; i < unit::macAddressByte + unit::macAddressLength; ++i)
+    for (size_t i = px3::unit::macAddressByte; i < px3::unit::macAddressByte + px3::unit::macAddressLength; ++i)
         mac.add (juce::String::toHexString ((int) image[i]));
     decoded.network.macAddress = mac.joinIntoString (":");
     return decoded;

@@ -2,7 +2,7 @@
 
 void PendingControls::set (int index, juce::uint8 value) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, unit::controlCount))
+    if (! juce::isPositiveAndBelow (index, px3::unit::controlCount))
         return;
 
     const auto stamp = clock.fetch_add (1, std::memory_order_acq_rel) + 1;
@@ -18,7 +18,7 @@ bool PendingControls::take (int index, juce::uint8& value) noexcept
 
 void PendingControls::dropIfNotNewerThan (int index, std::uint64_t stamp) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, unit::controlCount))
+    if (! juce::isPositiveAndBelow (index, px3::unit::controlCount))
         return;
 
     auto& slot = slots[(size_t) index];

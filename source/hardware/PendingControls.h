@@ -30,7 +30,7 @@ public:
 private:
     static constexpr std::uint64_t empty = 0; // a slot holds (stamp << 8) | value; stamps start at 1
 
-    std::array<std::atomic<std::uint64_t>, unit::controlCount> slots {};
+    std::array<std::atomic<std::uint64_t>, px3::unit::controlCount> slots {};
     std::atomic<std::uint64_t> clock { 0 };
 
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free);

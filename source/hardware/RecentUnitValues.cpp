@@ -32,7 +32,7 @@ bool RecentUnitValues::isRecent (std::uint64_t slot) const noexcept
 
 void RecentUnitValues::note (int index, juce::uint8 value) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, unit::controlCount))
+    if (! juce::isPositiveAndBelow (index, px3::unit::controlCount))
         return;
 
     auto& slot = slots[(size_t) index];
@@ -65,7 +65,7 @@ void RecentUnitValues::note (int index, juce::uint8 value) noexcept
 
 bool RecentUnitValues::isReturning (int index, juce::uint8 value) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, unit::controlCount))
+    if (! juce::isPositiveAndBelow (index, px3::unit::controlCount))
         return false;
 
     auto& slot = slots[(size_t) index];
@@ -103,5 +103,5 @@ bool RecentUnitValues::isReturning (int index, juce::uint8 value) noexcept
 
 juce::uint8 RecentUnitValues::latest (int index) const noexcept
 {
-    return juce::isPositiveAndBelow (index, unit::controlCount) ? latestOf (slots[(size_t) index].load (std::memory_order_acquire)) : 0;
+    return juce::isPositiveAndBelow (index, px3::unit::controlCount) ? latestOf (slots[(size_t) index].load (std::memory_order_acquire)) : 0;
 }

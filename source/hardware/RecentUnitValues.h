@@ -46,7 +46,7 @@ public:
 private:
     // A slot: up to three older values (bits 40..63, newest first), the latest (32..39), the time
     // of the latest in milliseconds (2..31, wrapping) and how many older values are held (0..1).
-    std::array<std::atomic<std::uint64_t>, unit::controlCount> slots {};
+    std::array<std::atomic<std::uint64_t>, px3::unit::controlCount> slots {};
     const LinkClock& clock;
 
     std::uint32_t nowMs() const noexcept;

@@ -10,12 +10,12 @@
 namespace
 {
 constexpr int messagesPerTurn = 64; // taken from one transport before the worker looks at the rest
-constexpr int readBufferSize = unit::network::imageAnswerSize + 1; // the longest message, and one more
+constexpr int readBufferSize = px3::unit::network::imageAnswerSize + 1; // the longest message, and one more
 
 // What an open reads a unit's image into: a USB answer is the longest.
 std::vector<juce::uint8> imageBuffer()
 {
-    return std::vector<juce::uint8> ((size_t) unit::usb::inputReportSize, 0);
+    return std::vector<juce::uint8> ((size_t) px3::unit::usb::inputReportSize, 0);
 }
 } // namespace
 
@@ -30,7 +30,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
       network (*this, [this] { return pending.now(); }, workerSignal),
       readBuffer ((size_t) readBufferSize, 0),
       pulledState (imageBuffer()),
-      stateImage ((size_t) unit::stateImageSize, 0),
+      stateImage ((size_t) px3::unit::stateImageSize, 0),
       events ([this] (const WorkerEvent& event) { applyOnMessageThread (event); }),
       commands ([this] { workerSignal.wake(); })
 {
@@ -42,7 +42,7 @@ RemoteControl::RemoteControl (juce::AudioProcessorValueTreeState& parametersToUs
     }
 
     std::sort (controls.begin(), controls.end(), [] (const Control& a, const Control& b) { return a.id < b.id; });
-    changed.reserve ((size_t) unit::controlCount);
+    changed.reserve ((size_t) px3::unit::controlCount);
 
     for (const auto& control : controls)
     {
@@ -266,7 +266,7 @@ void RemoteControl::sendPendingControls()
 {
     changed.clear();
 
-    for (int index = 0; index < unit::controlCount; ++index)
+    for (int index = 0; index < px3::unit::controlCount; ++index)
     {
         juce::uint8 value = 0;
         if (pending.take (index, value) && stateImage[(size_t) index] != value)
@@ -363,7 +363,7 @@ void RemoteControl::sendWholeState()
 {
     // Every pending value is in the parameters already.
     juce::uint8 ignored = 0;
-    for (int index = 0; index < unit::controlCount; ++index)
+    for (int index = 0; index < px3::unit::controlCount; ++index)
         pending.take (index, ignored);
 
     refreshStateImage();
@@ -404,11 +404,11 @@ void RemoteControl::imageAnswered (const juce::uint8* image)
 
 void RemoteControl::takeUnitsImage (const juce::uint8* image)
 {
-    const auto stereo = ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo;
+    const auto stereo = ParameterGenerator::channelMode (parameters) == px3::unit::ChannelMode::stereo;
     const auto merge = networkCheck.answered (clock.now(), image, stateImage, stereo);
     auto push = merge.push;
 
-    for (int index = 0; index < unit::controlCount; ++index)
+    for (int index = 0; index < px3::unit::controlCount; ++index)
     {
         if (! merge.takeFromUnit[(size_t) index])
             continue;
@@ -478,18 +478,18 @@ int RemoteControl::applyReadMessage (std::vector<juce::uint8>& message, int coun
 
     // A value the control cannot take (a damaged report) is dropped before it can reach a
     // converter or a parameter.
-    if (index > unit::modeIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
+    if (index > px3::unit::modeIndex || ! ParameterGenerator::isHardwareValueInRange (index, value))
         return -1;
 
     // Linked channels: the unit's right-channel controls stand for the left channel's.
-    if (ParameterGenerator::channelMode (parameters) == unit::ChannelMode::stereo
-        && index >= unit::firstRightIndex && index <= unit::lastChannelIndex)
+    if (ParameterGenerator::channelMode (parameters) == px3::unit::ChannelMode::stereo
+        && index >= px3::unit::firstRightIndex && index <= px3::unit::lastChannelIndex)
     {
         const auto& right = ParameterGenerator::parameterMap.at (parameterGenerator.parameterIdsByIndex.at (index));
         index = ParameterGenerator::parameterMap.at (right.linkedParameterId.toStdString()).hardwareIndex;
     }
 
-    if (index == unit::modeIndex)
+    if (index == px3::unit::modeIndex)
         events.post ({ WorkerEvent::Kind::copyLeftToRight, 0, 0, {} });
 
     events.post ({ WorkerEvent::Kind::unitValue, index, value, {} });
@@ -566,8 +566,8 @@ void RemoteControl::loadBackupParams (const std::vector<juce::uint8>& state)
 {
     refreshStateImage();
 
-    if (state.size() >= (size_t) unit::channelBytes
-        && ! std::equal (stateImage.begin(), stateImage.begin() + unit::channelBytes, state.begin()))
+    if (state.size() >= (size_t) px3::unit::channelBytes
+        && ! std::equal (stateImage.begin(), stateImage.begin() + px3::unit::channelBytes, state.begin()))
     {
         pulledState = state;
         pulledStateRead.store (true, std::memory_order_release);

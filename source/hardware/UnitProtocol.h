@@ -7,7 +7,7 @@
 // What the PX3 and the plug-in say to each other, over USB and over the network: the unit's
 // control indices and value ranges, the layout of its settings image, and the sizes of the
 // messages that carry them. Every number here is fixed by the unit's firmware.
-namespace unit
+namespace px3::unit
 {
 // Control indices. Each channel has 17 controls, the left channel at 0..16, the right at 17..33;
 // the channel mode is the last control.
@@ -78,4 +78,4 @@ constexpr juce::uint8 versionRequest = 0x03; // answered with three version byte
 constexpr int imageAnswerSize = 2 + (int) imageBytesRead; // 63
 constexpr int versionAnswerSize = 5;
 } // namespace network
-} // namespace unit
+} // namespace px3::unit

@@ -30,7 +30,7 @@ public:
     float hardwareMaximum;
 };
 
-// The channel mode travels as its choice index, which is the unit's mode value (unit::ChannelMode).
+// The channel mode travels as its choice index, which is the unit's mode value (px3::unit::ChannelMode).
 class ChannelModeConverter : public ParameterConverter
 {
 public:

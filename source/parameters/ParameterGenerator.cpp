@@ -79,7 +79,7 @@ void ParameterGenerator::fillParameterMap()
         parameterMap.emplace (right, AudioParameter ("2 " + label, { right, 0 }, (juce::uint8) (count + i), left));
     }
 
-    parameterMap.emplace ("mode", AudioParameter ("Mode", { "mode", 0 }, (juce::uint8) unit::modeIndex, {}));
+    parameterMap.emplace ("mode", AudioParameter ("Mode", { "mode", 0 }, (juce::uint8) px3::unit::modeIndex, {}));
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ParameterGenerator::createParameterLayout()
@@ -244,18 +244,18 @@ const juce::Identifier valueProperty { "value" };
 
 bool ParameterGenerator::isHardwareValueInRange (int index, int hardwareValue)
 {
-    if (index < 0 || index > unit::modeIndex || hardwareValue < 0)
+    if (index < 0 || index > px3::unit::modeIndex || hardwareValue < 0)
         return false;
 
-    return hardwareValue <= (index <= unit::lastChannelIndex ? unit::highestChannelValue : unit::highestModeValue);
+    return hardwareValue <= (index <= px3::unit::lastChannelIndex ? px3::unit::highestChannelValue : px3::unit::highestModeValue);
 }
 
-unit::ChannelMode ParameterGenerator::channelMode (const juce::AudioProcessorValueTreeState& parameters)
+px3::unit::ChannelMode ParameterGenerator::channelMode (const juce::AudioProcessorValueTreeState& parameters)
 {
     // The parameter's own value: the value tree lags behind it until its next flush. A choice
     // parameter holds whole choice indices only.
     const auto* mode = parameters.getParameter ("mode");
-    return static_cast<unit::ChannelMode> (juce::roundToInt (mode->convertFrom0to1 (mode->getValue())));
+    return static_cast<px3::unit::ChannelMode> (juce::roundToInt (mode->convertFrom0to1 (mode->getValue())));
 }
 
 float ParameterGenerator::scaleBack (float hardwareValue, int index)

@@ -43,7 +43,7 @@ public:
 
     // The channel mode the parameters are in now. Takes no lock and allocates nothing: hosts
     // change parameters on their audio threads.
-    static unit::ChannelMode channelMode (const juce::AudioProcessorValueTreeState& parameters);
+    static px3::unit::ChannelMode channelMode (const juce::AudioProcessorValueTreeState& parameters);
 
     static const juce::NormalisableRange<float>& range20db();
     static const juce::NormalisableRange<float>& range10db();

@@ -5,7 +5,7 @@
 // Where the plug-in keeps its files on each system. Neither folder is made here. Their paths are
 // what earlier releases used: settings and presets are found where they were left.
 // Each system implements these in source/platform/<system>/Folders.cpp.
-namespace platform
+namespace px3::platform
 {
 // This user's per-computer settings: Velmora_Audio/Pellaro_PX3_Control in the user's application
 // data folder, JUCE's userApplicationDataDirectory ($XDG_CONFIG_HOME or ~/.config on Linux,
@@ -16,4 +16,4 @@ juce::File settingsFolder();
 // absolute path, else ~/.local/share) on Linux, and in the common documents folder, which the
 // computer's users share, on Windows and macOS.
 juce::File sharedPresetFolder();
-} // namespace platform
+} // namespace px3::platform

@@ -8,7 +8,7 @@
 // announce themselves (devices/discovery/MdnsSockets.h says which sockets and why). Sockets are
 // int handles, as juce::DatagramSocket's; each system implements these in
 // source/platform/<system>/MulticastSockets.cpp, and every contract below holds on each.
-namespace platform
+namespace px3::platform
 {
 // An IPv4 address and a port, as numbers in host order: 10.77.0.2 is 0x0a4d0002.
 struct Ipv4Endpoint
@@ -47,4 +47,4 @@ std::uint16_t localPort (int socket);
 // Closes a socket opened above.
 void closeSocket (int socket);
 } // namespace multicast
-} // namespace platform
+} // namespace px3::platform

@@ -7,7 +7,7 @@
 // The lock that keeps a unit to one program on the computer: one lock file per unit in a folder
 // private to the user. Each system implements these in source/platform/<system>/UnitLockFile.cpp,
 // and every contract below holds on each.
-namespace platform
+namespace px3::platform
 {
 // Where this user's lock files go, not yet made: on Linux $XDG_RUNTIME_DIR/velmora-px3-control
 // when that variable is an absolute path, else <temp>/velmora-px3-control-<uid>. On any system,
@@ -59,4 +59,4 @@ private:
     UnitLockFile (const UnitLockFile&) = delete;
     UnitLockFile& operator= (const UnitLockFile&) = delete;
 };
-} // namespace platform
+} // namespace px3::platform

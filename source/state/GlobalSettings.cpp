@@ -19,7 +19,7 @@ GlobalSettings::GlobalSettings()
 {
     settings.setProperty (juce::Identifier (enableNetworkDiscoveryKey), false, nullptr);
 
-    directory = platform::settingsFolder();
+    directory = px3::platform::settingsFolder();
     directory.createDirectory();
 
     // Any document that parses replaces the defaults, whatever its root is called.

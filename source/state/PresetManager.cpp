@@ -27,7 +27,7 @@ bool isWindowsDeviceName (const juce::String& name)
 
 juce::File PresetManager::defaultPresetFolder()
 {
-    return platform::sharedPresetFolder();
+    return px3::platform::sharedPresetFolder();
 }
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse)
@@ -168,7 +168,7 @@ juce::Result PresetManager::renamePreset (const juce::String& oldName, const juc
         if (existing.equalsIgnoreCase (newName) && existing != oldName)
             return juce::Result::fail ("A preset named '" + existing + "' already exists.");
 
-    if (! px3::moveFileWithoutReplacing (fileOf (oldName), fileOf (newName)))
+    if (! px3::platform::moveFileWithoutReplacing (fileOf (oldName), fileOf (newName)))
         return juce::Result::fail ("The preset '" + oldName + "' could not be renamed in "
                                    + presetFolder.getFullPathName() + ". Check that the folder can be written to.");
 

@@ -9,7 +9,7 @@ namespace px3test
 {
 namespace
 {
-namespace multicast = platform::multicast;
+namespace multicast = px3::platform::multicast;
 
 constexpr std::uint32_t pluginSide = 0x0a4d0001; // PrivateLan::pluginAddress, 10.77.0.1
 constexpr std::uint32_t group = 0xe00000fb;      // 224.0.0.251
@@ -52,7 +52,7 @@ TEST (PlatformMulticastOnALan, TheLansInterfaceCarriesAQueryToTheGroupsListeners
     EXPECT_LT (multicast::openGroupListener (group, groupPort, {}), 0) << "joined on no interface";
 
     std::uint8_t buffer[16] {};
-    platform::Ipv4Endpoint sender;
+    px3::platform::Ipv4Endpoint sender;
     EXPECT_EQ (multicast::receiveFrom (listener.handle, buffer, sizeof (buffer), sender), -1) << "nothing waits";
 
     const std::uint8_t datagram[] { 1, 2, 3 };

@@ -88,17 +88,17 @@ TEST (PendingControls, TheLatestValueWinsAndAFrontPanelReportDropsOnlyOlderValue
     // Indices outside the controls are ignored: every value waiting stays as it was (a drop that
     // reached a control would take its value, all being older than the stamp), and the stamps
     // do not move.
-    for (int index = 0; index < unit::controlCount; ++index)
+    for (int index = 0; index < px3::unit::controlCount; ++index)
         pending.set (index, (juce::uint8) (100 + index));
     const auto stamp = pending.now();
-    pending.set (unit::controlCount, 1);
+    pending.set (px3::unit::controlCount, 1);
     pending.set (-1, 1);
     pending.dropIfNotNewerThan (99, stamp);
     pending.dropIfNotNewerThan (-1, stamp);
-    pending.dropIfNotNewerThan (unit::controlCount, stamp);
+    pending.dropIfNotNewerThan (px3::unit::controlCount, stamp);
     EXPECT_EQ (pending.now(), stamp);
 
-    for (int index = 0; index < unit::controlCount; ++index)
+    for (int index = 0; index < px3::unit::controlCount; ++index)
     {
         ASSERT_TRUE (pending.take (index, value)) << index;
         EXPECT_EQ (value, 100 + index);

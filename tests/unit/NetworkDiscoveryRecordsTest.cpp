@@ -6,7 +6,7 @@
 
 namespace
 {
-platform::Ipv4Endpoint ipv4Sender (const char* address, std::uint16_t port)
+px3::platform::Ipv4Endpoint ipv4Sender (const char* address, std::uint16_t port)
 {
     const juce::IPAddress parsed (address);
     return { (std::uint32_t) parsed.address[0] << 24 | (std::uint32_t) parsed.address[1] << 16
@@ -29,7 +29,7 @@ protected:
     void SetUp() override { NetworkDiscovery::discoveredDevices.clear(); }
     void TearDown() override { NetworkDiscovery::discoveredDevices.clear(); }
 
-    void receive (const std::vector<std::uint8_t>& message, const platform::Ipv4Endpoint& sender)
+    void receive (const std::vector<std::uint8_t>& message, const px3::platform::Ipv4Endpoint& sender)
     {
         discovery.handleDatagram (sender, message.data(), message.size());
     }

@@ -45,7 +45,7 @@ struct LoopbackPair
     bool bound = false;
 };
 
-using Opening = platform::UnitLockFile::Opening;
+using Opening = px3::platform::UnitLockFile::Opening;
 } // namespace
 
 //==============================================================================
@@ -54,15 +54,15 @@ TEST (PlatformLockFile, IsHeldThroughOneHandleUntilThatHandleCloses)
     ScratchFolder scratch;
     const auto file = scratch.folder.getChildFile ("unit.lock");
 
-    platform::UnitLockFile missing (file, Opening::existingOnly);
+    px3::platform::UnitLockFile missing (file, Opening::existingOnly);
     EXPECT_FALSE (missing.isOpen()) << "existingOnly makes no file";
     EXPECT_FALSE (missing.tryLock());
     EXPECT_FALSE (missing.isHeldElsewhere());
     EXPECT_FALSE (file.exists());
 
-    auto holder = std::make_unique<platform::UnitLockFile> (file, Opening::createIfMissing);
+    auto holder = std::make_unique<px3::platform::UnitLockFile> (file, Opening::createIfMissing);
     ASSERT_TRUE (holder->isOpen());
-    platform::UnitLockFile other (file, Opening::existingOnly);
+    px3::platform::UnitLockFile other (file, Opening::existingOnly);
     ASSERT_TRUE (other.isOpen());
     EXPECT_FALSE (other.isHeldElsewhere()) << "nobody holds it yet";
 
@@ -74,16 +74,16 @@ TEST (PlatformLockFile, IsHeldThroughOneHandleUntilThatHandleCloses)
     EXPECT_TRUE (other.isHeldElsewhere()) << "a refused lock takes nothing";
 
     // Moving the handle moves the lock with it.
-    platform::UnitLockFile moved (std::move (*holder));
+    px3::platform::UnitLockFile moved (std::move (*holder));
     EXPECT_FALSE (holder->isOpen());
     EXPECT_TRUE (other.isHeldElsewhere());
 
-    moved = platform::UnitLockFile(); // closed
+    moved = px3::platform::UnitLockFile(); // closed
     holder.reset();
     EXPECT_FALSE (other.isHeldElsewhere()) << "released when its handle closed";
     EXPECT_TRUE (other.tryLock());
 
-    platform::UnitLockFile third (file, Opening::createIfMissing);
+    px3::platform::UnitLockFile third (file, Opening::createIfMissing);
     EXPECT_TRUE (third.isOpen()) << "an existing file opens with createIfMissing too";
     EXPECT_TRUE (third.isHeldElsewhere());
 }
@@ -98,30 +98,30 @@ TEST (PlatformLockFile, IsNeverOpenedThroughASymbolicLink)
         GTEST_SKIP() << "this user cannot make symbolic links here";
 
     for (const auto opening : { Opening::existingOnly, Opening::createIfMissing })
-        EXPECT_FALSE (platform::UnitLockFile (link, opening).isOpen());
+        EXPECT_FALSE (px3::platform::UnitLockFile (link, opening).isOpen());
 }
 
 TEST (PlatformLockFolder, IsMadePrivateAndRefusedWhenItCannotBe)
 {
     ScratchFolder scratch;
     const auto folder = scratch.folder.getChildFile ("locks");
-    EXPECT_TRUE (platform::makePrivateFolder (folder));
+    EXPECT_TRUE (px3::platform::makePrivateFolder (folder));
     EXPECT_TRUE (folder.isDirectory());
-    EXPECT_TRUE (platform::makePrivateFolder (folder)) << "as it is already";
+    EXPECT_TRUE (px3::platform::makePrivateFolder (folder)) << "as it is already";
 
     const auto file = scratch.folder.getChildFile ("a file");
     ASSERT_TRUE (file.create().wasOk());
-    EXPECT_FALSE (platform::makePrivateFolder (file));
+    EXPECT_FALSE (px3::platform::makePrivateFolder (file));
 
     const auto link = scratch.folder.getChildFile ("link");
     if (folder.createSymbolicLink (link, false))
-        EXPECT_FALSE (platform::makePrivateFolder (link)) << "a link to a private folder";
+        EXPECT_FALSE (px3::platform::makePrivateFolder (link)) << "a link to a private folder";
 
    #if ! JUCE_WINDOWS
     const auto shared = scratch.folder.getChildFile ("shared");
     ASSERT_TRUE (shared.createDirectory());
     ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 0777), 0);
-    EXPECT_FALSE (platform::makePrivateFolder (shared));
+    EXPECT_FALSE (px3::platform::makePrivateFolder (shared));
 
     struct stat info {};
     ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &info), 0);
@@ -134,12 +134,12 @@ TEST (PlatformLockFolder, IsTheRuntimeFolderElseAFolderOfThisUsersInTheTemporary
 {
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
     ASSERT_TRUE (runtime.contains ("px3-test-home-")) << "tests must never touch the user's own folders";
-    EXPECT_EQ (platform::unitLockFolder(), juce::File (runtime).getChildFile ("velmora-px3-control"));
+    EXPECT_EQ (px3::platform::unitLockFolder(), juce::File (runtime).getChildFile ("velmora-px3-control"));
 
     for (const auto* unusable : { "", "relative/run" })
     {
         ::setenv ("XDG_RUNTIME_DIR", unusable, 1);
-        EXPECT_EQ (platform::unitLockFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory)
+        EXPECT_EQ (px3::platform::unitLockFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory)
                                                    .getChildFile ("velmora-px3-control-" + juce::String ((juce::int64) ::getuid())))
             << unusable;
     }
@@ -158,22 +158,22 @@ TEST (PlatformFileMoves, AMoveNeverReplacesAFileButMayChangeTheCaseOfItsName)
 
     for (const auto* taken : { "b", "folder" })
     {
-        EXPECT_FALSE (px3::moveFileWithoutReplacing (a, dir.getChildFile (taken))) << taken;
+        EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (a, dir.getChildFile (taken))) << taken;
         EXPECT_EQ (a.loadFileAsString(), "a") << taken;
     }
     EXPECT_EQ (b.loadFileAsString(), "b");
     EXPECT_TRUE (dir.getChildFile ("folder").isDirectory());
 
-    EXPECT_FALSE (px3::moveFileWithoutReplacing (dir.getChildFile ("missing"), dir.getChildFile ("c")));
+    EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (dir.getChildFile ("missing"), dir.getChildFile ("c")));
     EXPECT_FALSE (dir.getChildFile ("c").exists());
 
     const auto c = dir.getChildFile ("c");
-    EXPECT_TRUE (px3::moveFileWithoutReplacing (a, c));
+    EXPECT_TRUE (px3::platform::moveFileWithoutReplacing (a, c));
     EXPECT_EQ (c.loadFileAsString(), "a");
     EXPECT_FALSE (a.exists());
 
     // On a case-insensitive file system "C" is "c" itself: the move changes the name's case only.
-    EXPECT_TRUE (px3::moveFileWithoutReplacing (c, dir.getChildFile ("C")));
+    EXPECT_TRUE (px3::platform::moveFileWithoutReplacing (c, dir.getChildFile ("C")));
     EXPECT_EQ (dir.getChildFile ("C").loadFileAsString(), "a");
     juce::StringArray names;
     for (const auto& file : dir.findChildFiles (juce::File::findFiles, false))
@@ -244,7 +244,7 @@ TEST (PlatformMulticast, ListsIpv4InterfaceAddressesWithoutLoopback)
 {
     // The machine's own interfaces are only listed here; nothing is sent (the network tests send,
     // in namespaces of their own).
-    const auto addresses = platform::multicast::interfaceAddresses (32);
+    const auto addresses = px3::platform::multicast::interfaceAddresses (32);
     EXPECT_LE (addresses.size(), 32u);
     for (const auto address : addresses)
     {
@@ -252,13 +252,13 @@ TEST (PlatformMulticast, ListsIpv4InterfaceAddressesWithoutLoopback)
         EXPECT_NE (address >> 24, 127u) << "loopback";
     }
 
-    EXPECT_TRUE (platform::multicast::interfaceAddresses (0).empty());
+    EXPECT_TRUE (px3::platform::multicast::interfaceAddresses (0).empty());
 }
 
 //==============================================================================
 TEST (PlatformFolders, SettingsAndPresetsKeepTheirFolders)
 {
-    EXPECT_EQ (platform::settingsFolder(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    EXPECT_EQ (px3::platform::settingsFolder(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                                                .getChildFile ("Velmora_Audio/Pellaro_PX3_Control"));
 
    #if JUCE_WINDOWS || JUCE_MAC
@@ -266,7 +266,7 @@ TEST (PlatformFolders, SettingsAndPresetsKeepTheirFolders)
    #else
     const auto presetBase = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
    #endif
-    EXPECT_EQ (platform::sharedPresetFolder(), presetBase.getChildFile ("Velmora_Audio/Pellaro_PX3_Control"));
+    EXPECT_EQ (px3::platform::sharedPresetFolder(), presetBase.getChildFile ("Velmora_Audio/Pellaro_PX3_Control"));
 }
 
 #if ! (JUCE_WINDOWS || JUCE_MAC)
@@ -278,7 +278,7 @@ TEST (PlatformFolders, PresetsGoToTheHomesDataFolderWithoutAnAbsoluteXdgDataHome
     for (const auto* unusable : { "", "relative/share" })
     {
         ::setenv ("XDG_DATA_HOME", unusable, 1);
-        EXPECT_EQ (platform::sharedPresetFolder(), juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        EXPECT_EQ (px3::platform::sharedPresetFolder(), juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                                        .getChildFile (".local/share/Velmora_Audio/Pellaro_PX3_Control"))
             << unusable;
     }

@@ -263,12 +263,12 @@ TEST (PresetFiles, AMoveNeverReplacesAnotherFile)
     a.replaceWithText ("a");
     b.replaceWithText ("b");
 
-    EXPECT_FALSE (px3::moveFileWithoutReplacing (a, b));
+    EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (a, b));
     EXPECT_EQ (a.loadFileAsString(), "a");
     EXPECT_EQ (b.loadFileAsString(), "b");
 
-    EXPECT_FALSE (px3::moveFileWithoutReplacing (dir.getChildFile ("missing"), dir.getChildFile ("c")));
-    EXPECT_TRUE (px3::moveFileWithoutReplacing (a, dir.getChildFile ("A")));
+    EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (dir.getChildFile ("missing"), dir.getChildFile ("c")));
+    EXPECT_TRUE (px3::platform::moveFileWithoutReplacing (a, dir.getChildFile ("A")));
     EXPECT_EQ (dir.getChildFile ("A").loadFileAsString(), "a");
     EXPECT_FALSE (a.exists());
 }

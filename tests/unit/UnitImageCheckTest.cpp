@@ -35,7 +35,7 @@ std::vector<juce::uint8> unitImage (const std::vector<std::pair<int, int>>& diff
 std::vector<int> takenOf (const UnitImageCheck::Merge& merge)
 {
     std::vector<int> taken;
-    for (int i = 0; i < unit::controlCount; ++i)
+    for (int i = 0; i < px3::unit::controlCount; ++i)
         if (merge.takeFromUnit[(size_t) i])
             taken.push_back (i);
     return taken;

@@ -11,25 +11,25 @@ MdnsSockets::MdnsSockets (bool listenForAnnouncements)
     : interfaceAddresses (currentInterfaces()), receiveBuffer (maxDatagramSize)
 {
     for (const auto address : interfaceAddresses)
-        if (const auto socket = platform::multicast::openQuerySocket (address); socket >= 0)
+        if (const auto socket = px3::platform::multicast::openQuerySocket (address); socket >= 0)
             querySockets.push_back (socket);
 
     if (listenForAnnouncements && ! interfaceAddresses.empty())
-        listener = platform::multicast::openGroupListener (mdnsGroup, px3::dns::mdnsPort, interfaceAddresses);
+        listener = px3::platform::multicast::openGroupListener (mdnsGroup, px3::dns::mdnsPort, interfaceAddresses);
 }
 
 MdnsSockets::~MdnsSockets()
 {
     for (auto socket : querySockets)
-        platform::multicast::closeSocket (socket);
+        px3::platform::multicast::closeSocket (socket);
 
     if (listener >= 0)
-        platform::multicast::closeSocket (listener);
+        px3::platform::multicast::closeSocket (listener);
 }
 
 std::vector<std::uint32_t> MdnsSockets::currentInterfaces()
 {
-    return platform::multicast::interfaceAddresses (maxSockets);
+    return px3::platform::multicast::interfaceAddresses (maxSockets);
 }
 
 std::vector<int> MdnsSockets::handles() const
@@ -43,7 +43,7 @@ std::vector<int> MdnsSockets::handles() const
 void MdnsSockets::sendQuery (const std::vector<std::uint8_t>& query)
 {
     for (auto socket : querySockets)
-        platform::multicast::sendTo (socket, { mdnsGroup, px3::dns::mdnsPort }, query.data(), query.size());
+        px3::platform::multicast::sendTo (socket, { mdnsGroup, px3::dns::mdnsPort }, query.data(), query.size());
 }
 
 void MdnsSockets::receive (const DatagramHandler& onDatagram)
@@ -53,8 +53,8 @@ void MdnsSockets::receive (const DatagramHandler& onDatagram)
         // Bounded, so that a flood of datagrams cannot hold the thread here.
         for (int round = 0; round < maxReceiveRounds; ++round)
         {
-            platform::Ipv4Endpoint sender;
-            const auto received = platform::multicast::receiveFrom (socket, receiveBuffer.data(), receiveBuffer.size(), sender);
+            px3::platform::Ipv4Endpoint sender;
+            const auto received = px3::platform::multicast::receiveFrom (socket, receiveBuffer.data(), receiveBuffer.size(), sender);
             if (received <= 0)
                 return;
 
@@ -71,5 +71,5 @@ void MdnsSockets::receive (const DatagramHandler& onDatagram)
 
 std::uint16_t MdnsSockets::localPort() const
 {
-    return querySockets.empty() ? 0 : platform::multicast::localPort (querySockets.front());
+    return querySockets.empty() ? 0 : px3::platform::multicast::localPort (querySockets.front());
 }

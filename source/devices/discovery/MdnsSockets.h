@@ -36,7 +36,7 @@ public:
     static constexpr int maxReceiveRounds = 256;
 
     // announcement: the datagram came to the group rather than in answer to our own query.
-    using DatagramHandler = std::function<void (const platform::Ipv4Endpoint& sender, const std::uint8_t* data,
+    using DatagramHandler = std::function<void (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* data,
                                                 std::size_t size, bool announcement)>;
 
     explicit MdnsSockets (bool listenForAnnouncements); // opens the sockets

@@ -120,7 +120,7 @@ void NetworkDiscovery::run()
     std::int64_t passStart = 0, nextPassQuery = 0, nextSeekQuery = 0, nextInterfaceCheck = 0;
     int passQuerySteps = 1, seekQuerySteps = 1;
 
-    const auto handle = [this] (const platform::Ipv4Endpoint& sender, const std::uint8_t* data, std::size_t size, bool announcement)
+    const auto handle = [this] (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* data, std::size_t size, bool announcement)
     {
         handleDatagram (sender, data, size, announcement);
     };
@@ -223,7 +223,7 @@ void NetworkDiscovery::endPass()
     discoveredDevices.notifyObservers();
 }
 
-void NetworkDiscovery::handleDatagram (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
+void NetworkDiscovery::handleDatagram (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                                        bool announcement)
 {
     // Any transaction id: answers to queries are accepted as well as announcements.
@@ -233,7 +233,7 @@ void NetworkDiscovery::handleDatagram (const platform::Ipv4Endpoint& sender, con
     });
 }
 
-void NetworkDiscovery::velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
+void NetworkDiscovery::velmora_callback (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                                          const px3::dns::Record& record, bool announcement)
 {
     if (record.type != px3::dns::typePtr)

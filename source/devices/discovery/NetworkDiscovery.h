@@ -54,11 +54,11 @@ public:
     static juce::String getSerialNumber (const juce::String& instanceName);
 
     // Files the unit that a PTR record of an answer names. Discovery thread.
-    void velmora_callback (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
+    void velmora_callback (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                            const px3::dns::Record& record, bool announcement = false);
 
     // Hands every record of one received datagram to velmora_callback.
-    void handleDatagram (const platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
+    void handleDatagram (const px3::platform::Ipv4Endpoint& sender, const std::uint8_t* message, std::size_t size,
                          bool announcement = false);
 
     static NetworkDeviceMap discoveredDevices;

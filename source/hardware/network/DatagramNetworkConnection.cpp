@@ -3,7 +3,7 @@
 #include "hardware/UnitProtocol.h"
 #include "platform/WorkerSignal.h"
 
-using namespace unit::network;
+using namespace px3::unit::network;
 
 DatagramNetworkConnection::DatagramNetworkConnection()
     : socket (std::make_unique<juce::DatagramSocket> (false))
@@ -56,7 +56,7 @@ DatagramNetworkConnection::Handshake DatagramNetworkConnection::connect (const j
         {
             connectionState = ConnectionState::connected;
 
-            if (n != imageAnswerSize || state.size() < unit::imageBytesRead)
+            if (n != imageAnswerSize || state.size() < px3::unit::imageBytesRead)
                 return Handshake::withoutImage;
 
             std::copy (answer.begin() + 2, answer.end(), state.begin());

@@ -4,7 +4,7 @@
 
 #include "devices/discovery/NetworkDiscovery.h"
 
-using namespace unit::network;
+using namespace px3::unit::network;
 
 NetworkTransport::NetworkTransport (Listener& listenerToUse, std::function<std::uint64_t()> stamp, WorkerSignal& signal)
     : listener (listenerToUse), stampNow (std::move (stamp)), workerSignal (signal)
@@ -72,8 +72,8 @@ void NetworkTransport::sendHardwareValue (juce::uint8 index, juce::uint8 value)
 
 void NetworkTransport::sendPresence()
 {
-    for (const auto index : unit::networkPresenceIndices)
-        sendParameter (index, unit::networkPresenceValue);
+    for (const auto index : px3::unit::networkPresenceIndices)
+        sendParameter (index, px3::unit::networkPresenceValue);
 }
 
 int NetworkTransport::receive (std::vector<juce::uint8>& buffer, std::uint64_t& stamp)

@@ -36,18 +36,18 @@ void UnitImageCheck::changed (std::int64_t now)
 
 void UnitImageCheck::hostSent (int index)
 {
-    if (juce::isPositiveAndBelow (index, unit::controlCount))
+    if (juce::isPositiveAndBelow (index, px3::unit::controlCount))
         hostUnconfirmed |= bitOf (index);
 }
 
 void UnitImageCheck::wholeStateSent()
 {
-    hostUnconfirmed = bitOf (unit::controlCount) - 1;
+    hostUnconfirmed = bitOf (px3::unit::controlCount) - 1;
 }
 
 void UnitImageCheck::unitReported (int index)
 {
-    if (juce::isPositiveAndBelow (index, unit::controlCount))
+    if (juce::isPositiveAndBelow (index, px3::unit::controlCount))
         hostUnconfirmed &= ~bitOf (index);
 }
 
@@ -112,16 +112,16 @@ UnitImageCheck::Merge UnitImageCheck::answered (std::int64_t now, const juce::ui
     firstUnanswered = never;
     responding.store (true, std::memory_order_release);
 
-    if (image == nullptr || ours.size() < (size_t) unit::controlCount)
+    if (image == nullptr || ours.size() < (size_t) px3::unit::controlCount)
         return merge;
 
     const auto afterChange = lastChange != never && now - lastChange <= healWindowMs;
     auto seenIdle = false;
-    std::array<bool, unit::controlCount> different {};
+    std::array<bool, px3::unit::controlCount> different {};
 
-    for (int i = 0; i < unit::controlCount; ++i)
+    for (int i = 0; i < px3::unit::controlCount; ++i)
     {
-        if (stereo && i >= unit::firstRightIndex && i <= unit::lastChannelIndex)
+        if (stereo && i >= px3::unit::firstRightIndex && i <= px3::unit::lastChannelIndex)
             continue; // the unit's right channel follows its left
 
         const auto unit = image[i], host = ours[(size_t) i];
@@ -148,10 +148,10 @@ UnitImageCheck::Merge UnitImageCheck::answered (std::int64_t now, const juce::ui
     }
 
     // A new mode changes what the channels mean: it is taken alone, the rest at the next check.
-    if (merge.takeFromUnit[(size_t) unit::modeIndex])
+    if (merge.takeFromUnit[(size_t) px3::unit::modeIndex])
     {
         merge.takeFromUnit = {};
-        merge.takeFromUnit[(size_t) unit::modeIndex] = true;
+        merge.takeFromUnit[(size_t) px3::unit::modeIndex] = true;
     }
 
     idleDifferent = different;

@@ -41,7 +41,7 @@ public:
 
     struct Merge
     {
-        std::array<bool, unit::controlCount> takeFromUnit {};
+        std::array<bool, px3::unit::controlCount> takeFromUnit {};
         bool anyTaken = false;
         bool push = false;          // the unit lacks some of the host's values
     };
@@ -76,8 +76,8 @@ private:
     std::int64_t lastRequest = never;
     std::int64_t firstUnanswered = never;
     std::int64_t confirmAt = never;     // an idle difference waits to be seen again
-    std::array<juce::uint8, unit::controlCount> idleDifference {};
-    std::array<bool, unit::controlCount> idleDifferent {};
+    std::array<juce::uint8, px3::unit::controlCount> idleDifference {};
+    std::array<bool, px3::unit::controlCount> idleDifferent {};
     std::uint64_t hostUnconfirmed = 0;  // a bit per control
     int pushesDue = 0;
     std::atomic<bool> responding { true };

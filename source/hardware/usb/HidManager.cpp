@@ -9,7 +9,7 @@
 
 namespace
 {
-using namespace unit::usb;
+using namespace px3::unit::usb;
 
 // The unit's serial as hidapi compares it: one wide character per byte of the UTF-8 text.
 std::wstring toWideBytes (const juce::String& text)
@@ -267,8 +267,8 @@ void HidManager::sendHardwareValue (juce::uint8 index, juce::uint8 value)
 
 void HidManager::sendPresence()
 {
-    for (const auto index : unit::usbPresenceIndices)
-        writeParameter (index, unit::usbPresenceValue);
+    for (const auto index : px3::unit::usbPresenceIndices)
+        writeParameter (index, px3::unit::usbPresenceValue);
 }
 
 void HidManager::sendNetworkSettings (const juce::String& settings)
@@ -313,7 +313,7 @@ std::vector<juce::uint8> HidManager::makeStateReport (const std::vector<juce::ui
     std::vector<juce::uint8> report ((size_t) stateReportSize, 0);
     report[0] = dataReportId;
     report[1] = stateData;
-    std::copy_n (image.begin(), juce::jmin ((size_t) unit::controlCount, image.size()), report.begin() + 2);
+    std::copy_n (image.begin(), juce::jmin ((size_t) px3::unit::controlCount, image.size()), report.begin() + 2);
     return report;
 }
 

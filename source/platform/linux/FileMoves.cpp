@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 
-namespace px3
+namespace px3::platform
 {
 bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target)
 {
@@ -30,4 +30,4 @@ bool moveFileWithoutReplacing (const juce::File& source, const juce::File& targe
 
     return ! target.exists() && std::rename (from, to) == 0; // a file system without the flag
 }
-} // namespace px3
+} // namespace px3::platform

@@ -1,6 +1,6 @@
 #include "platform/Folders.h"
 
-namespace platform
+namespace px3::platform
 {
 namespace
 {
@@ -24,4 +24,4 @@ juce::File sharedPresetFolder()
                             ? juce::File (xdgDataHome)
                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share"));
 }
-} // namespace platform
+} // namespace px3::platform

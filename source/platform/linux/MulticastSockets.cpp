@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace platform::multicast
+namespace px3::platform::multicast
 {
 namespace
 {
@@ -160,4 +160,4 @@ void closeSocket (int socket)
 {
     ::close (socket);
 }
-} // namespace platform::multicast
+} // namespace px3::platform::multicast

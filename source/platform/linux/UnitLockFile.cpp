@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform
+namespace px3::platform
 {
 namespace
 {
@@ -86,4 +86,4 @@ bool UnitLockFile::isHeldElsewhere() const
     auto range = wholeFile();
     return isOpen() && ! locked && ::fcntl ((int) handle, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
-} // namespace platform
+} // namespace px3::platform
