@@ -1,9 +1,9 @@
 #include "HidManager.h"
 
 #include "hardware/UnitProtocol.h"
+#include "platform/UsbOpenError.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -109,13 +109,13 @@ UnitTransport::Opened HidManager::open (const juce::String& serial, std::vector<
         if (device != nullptr)
             hid_close (device);
 
-        errno = 0;
+        px3::platform::clearLastUsbOpenError();
         device = hid_open (entry.vendorId, entry.productId, wideSerial.c_str());
 
         deviceOpen = device != nullptr;
         if (device == nullptr)
         {
-            failure = usbOpenFailureOf (errno); // open(2)'s error, kept by the hidraw backend
+            failure = px3::platform::lastUsbOpenFailure();
             continue;
         }
 
