@@ -25,7 +25,7 @@ public:
 
     // Hands the oldest record to carryOut and removes it once carryOut has returned; false when
     // there is none.
-    bool carryOutNext (const std::function<void (const HidCommand&)>& carryOut);
+    bool carryOutNext (const std::function<void (const LinkCommand&)>& carryOut);
 
 private:
     CommandQueue queue;

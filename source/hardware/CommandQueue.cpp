@@ -4,7 +4,7 @@
 
 CommandQueue::CommandQueue (std::function<void()> wakeConsumer) : onPush (std::move (wakeConsumer)) {}
 
-void CommandQueue::push (HidCommand command)
+void CommandQueue::push (LinkCommand command)
 {
     {
         const juce::ScopedLock sl (lock);
@@ -21,11 +21,11 @@ size_t CommandQueue::size() const
     return commands.size();
 }
 
-HidCommand CommandQueue::front() const
+LinkCommand CommandQueue::front() const
 {
     const juce::ScopedLock sl (lock);
     jassert (! commands.empty());
-    return commands.empty() ? HidCommand {} : commands.front();
+    return commands.empty() ? LinkCommand {} : commands.front();
 }
 
 void CommandQueue::popFront()
@@ -35,10 +35,10 @@ void CommandQueue::popFront()
         commands.pop_front();
 }
 
-bool CommandQueue::holdsAny (std::initializer_list<HidCommandType> types) const
+bool CommandQueue::holdsAny (std::initializer_list<LinkCommandType> types) const
 {
     const juce::ScopedLock sl (lock);
-    return std::any_of (commands.begin(), commands.end(), [&] (const HidCommand& c)
+    return std::any_of (commands.begin(), commands.end(), [&] (const LinkCommand& c)
     {
         return std::find (types.begin(), types.end(), c.type) != types.end();
     });

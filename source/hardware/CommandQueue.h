@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HidCommand.h"
+#include "LinkCommand.h"
 
 #include <deque>
 #include <functional>
@@ -18,16 +18,16 @@ public:
     // producer or consumer runs.
     explicit CommandQueue (std::function<void()> wakeConsumer);
 
-    void push (HidCommand command);
+    void push (LinkCommand command);
     size_t size() const;
-    HidCommand front() const; // only when size() was non-zero
+    LinkCommand front() const; // only when size() was non-zero
     void popFront();          // does nothing on an empty queue
 
     // Whether a record of one of these types is queued, the one being carried out included.
-    bool holdsAny (std::initializer_list<HidCommandType> types) const;
+    bool holdsAny (std::initializer_list<LinkCommandType> types) const;
 
 private:
-    std::deque<HidCommand> commands;
+    std::deque<LinkCommand> commands;
     juce::CriticalSection lock;
     std::function<void()> onPush;
 

@@ -182,10 +182,10 @@ void RemoteControl::run()
 
 void RemoteControl::carryOutRecords()
 {
-    const auto carryOutInOrder = [this] (const HidCommand& record)
+    const auto carryOutInOrder = [this] (const LinkCommand& record)
     {
         // Control values set before a record reach the unit before it (a whole state carries them).
-        if (record.type != HidCommandType::sendState)
+        if (record.type != LinkCommandType::sendState)
             sendPendingControls();
 
         carryOut (record);
@@ -196,28 +196,28 @@ void RemoteControl::carryOutRecords()
     }
 }
 
-void RemoteControl::carryOut (const HidCommand& record)
+void RemoteControl::carryOut (const LinkCommand& record)
 {
     switch (record.type)
     {
-        case HidCommandType::openUsb:
+        case LinkCommandType::openUsb:
             openOverUsb (record.text);
             break;
 
-        case HidCommandType::openNetwork:
+        case LinkCommandType::openNetwork:
             openOverNetwork (record.text);
             break;
 
-        case HidCommandType::closeUsb:
+        case LinkCommandType::closeUsb:
             usb.close();
             break;
 
-        case HidCommandType::closeNetwork:
+        case LinkCommandType::closeNetwork:
             network.close();
             networkCheck.stop();
             break;
 
-        case HidCommandType::setBrightness:
+        case LinkCommandType::setBrightness:
             if (auto* transport = openTransport())
             {
                 auto unitsNow = unitsParameters.get();
@@ -227,17 +227,17 @@ void RemoteControl::carryOut (const HidCommand& record)
             }
             break;
 
-        case HidCommandType::restorePulledState:
+        case LinkCommandType::restorePulledState:
             if (openTransport() != nullptr)
                 restoreUnitsSettings();
             break;
 
-        case HidCommandType::sendState:
+        case LinkCommandType::sendState:
             if (openTransport() != nullptr)
                 sendWholeState();
             break;
 
-        case HidCommandType::setNetworkSettings:
+        case LinkCommandType::setNetworkSettings:
             if (auto* transport = openTransport())
                 transport->sendNetworkSettings (record.text);
             break;

@@ -80,7 +80,7 @@ private:
     void run() override;
 
     void carryOutRecords();
-    void carryOut (const HidCommand& record);
+    void carryOut (const LinkCommand& record);
     void receiveFromUnit();
     void sendPendingControls();
     void giveParametersTheUnitsValues(); // those the host sent back older than the unit's latest

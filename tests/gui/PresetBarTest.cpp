@@ -167,7 +167,7 @@ TEST (PresetBar, StepsWrapAroundInTheListOrderAndSendTheState)
                 }
 
                 EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_" + other), otherGain);
-                EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1);
+                EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 1);
             });
         }
     }
@@ -189,7 +189,7 @@ TEST (PresetBar, ChoosingInTheListLoadsIntoThatBarsChannelOnly)
 
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_right"), 3.0f);
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 6.0f);
-        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1);
+        EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 1);
         EXPECT_EQ (p.bar (false).getPresetManager().getCurrentPreset(), "Beta");
     });
 }
@@ -295,7 +295,7 @@ TEST (PresetBar, AnEmptyListShowsPresetAndStillSendsTheState)
         left.getNextButton().triggerClick();
     });
     px3test::settle();
-    px3test::runOnMessageThread ([&] { EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1); });
+    px3test::runOnMessageThread ([&] { EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 1); });
 }
 
 TEST (PresetBar, TheMenuOffersRenameAndDeleteOnlyForAPresetFileAndStillLoadsPresets)
@@ -327,7 +327,7 @@ TEST (PresetBar, TheMenuOffersRenameAndDeleteOnlyForAPresetFileAndStillLoadsPres
     px3test::runOnMessageThread ([&] {
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_right"), -4.5f);
         EXPECT_EQ (p.bar (false).getPresetList().getText(), "Gamma");
-        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 1);
+        EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 1);
     });
 }
 
@@ -377,7 +377,7 @@ TEST (PresetBar, RenamingFromTheMenuMovesTheFileAndBothBarsFollow)
         }
 
         EXPECT_FLOAT_EQ (w.parameters.get ("gain_lo_left"), 7.5f);
-        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 0);
+        EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 0);
 
         // Reload reads the preset under its new name.
         p.bar (true).getReloadButton().triggerClick();
@@ -487,7 +487,7 @@ TEST (PresetBar, DeletingAsksFirstThenBothBarsForgetThePreset)
             EXPECT_EQ (bar.getPresetManager().getCurrentPreset(), "");
         }
 
-        EXPECT_EQ (w.remote.countRecords (HidCommandType::sendState), 0);
+        EXPECT_EQ (w.remote.countRecords (LinkCommandType::sendState), 0);
 
         // With no current preset, Next starts at the first one again.
         p.bar (true).getNextButton().triggerClick();

@@ -304,7 +304,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
 
         const auto records = w.remote.records();
         ASSERT_EQ (records.size(), 3u);
-        EXPECT_EQ (records[0].type, HidCommandType::setBrightness);
+        EXPECT_EQ (records[0].type, LinkCommandType::setBrightness);
         EXPECT_EQ (records[0].index, 37);
         EXPECT_FLOAT_EQ (records[0].value, 127.0f);
         EXPECT_FLOAT_EQ (records[1].value, 2.0f);
@@ -317,7 +317,7 @@ TEST (SettingsPage, BrightnessRestoreAndTheConnectionHint)
     px3test::runOnMessageThread ([&] {
         const auto records = w.remote.records();
         ASSERT_EQ (records.size(), 1u);
-        EXPECT_EQ (records[0].type, HidCommandType::restorePulledState);
+        EXPECT_EQ (records[0].type, LinkCommandType::restorePulledState);
 
         // Unplugged: the hint again.
         w.remote.hidOpen = false;

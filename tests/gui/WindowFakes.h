@@ -58,18 +58,18 @@ struct FakeRemoteControl : IRemoteControl
     DiscoveryControl& getDiscovery() override { return network; }
 
     // The queued records, oldest first; they stay for the next call.
-    std::vector<HidCommand> records()
+    std::vector<LinkCommand> records()
     {
-        while (processor.carryOutNext ([this] (const HidCommand& r) { taken.push_back (r); }))
+        while (processor.carryOutNext ([this] (const LinkCommand& r) { taken.push_back (r); }))
         {
         }
         return taken;
     }
 
-    int countRecords (HidCommandType type)
+    int countRecords (LinkCommandType type)
     {
         const auto all = records();
-        return (int) std::count_if (all.begin(), all.end(), [type] (const HidCommand& r) { return r.type == type; });
+        return (int) std::count_if (all.begin(), all.end(), [type] (const LinkCommand& r) { return r.type == type; });
     }
 
     void clearRecords()
@@ -85,7 +85,7 @@ struct FakeRemoteControl : IRemoteControl
     }
 
     CommandProcessor processor;
-    std::vector<HidCommand> taken; // records read off the queue
+    std::vector<LinkCommand> taken; // records read off the queue
     FakeNetworkSide network;
     HardwareParameters hardware;
     FirmwareVersion firmware;

@@ -287,7 +287,7 @@ TEST (Window, CompareBarSwitchesAndCopiesTheSettingsAndFollowsARestoredProject)
 
         const auto records = w.remote.records();
         ASSERT_EQ (records.size(), 1u);
-        EXPECT_EQ (records[0].type, HidCommandType::sendState);
+        EXPECT_EQ (records[0].type, LinkCommandType::sendState);
 
         w.pluginState.getStateInformation (project);
         bar.getCompareButton().triggerClick();

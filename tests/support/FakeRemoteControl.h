@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hardware/HidCommand.h"
+#include "hardware/LinkCommand.h"
 #include "hardware/IRemoteControl.h"
 
 #include <algorithm>
@@ -47,14 +47,14 @@ struct FakeDiscovery : DiscoveryControl
 // an open failed) and discovered units it reports.
 struct FakeRemoteControl : IRemoteControl
 {
-    void openUsb (const juce::String& serial) override { records.push_back ({ HidCommandType::openUsb, 0, 0, serial }); }
-    void openNetwork (const juce::String& serial) override { records.push_back ({ HidCommandType::openNetwork, 0, 0, serial }); }
-    void closeUsb() override { records.push_back ({ HidCommandType::closeUsb, 0, 0, {} }); }
-    void closeNetwork() override { records.push_back ({ HidCommandType::closeNetwork, 0, 0, {} }); }
-    void sendState() override { records.push_back ({ HidCommandType::sendState, 0, 0, {} }); }
-    void setBrightness (double) override { records.push_back ({ HidCommandType::setBrightness, 0, 0, {} }); }
-    void restorePulledState() override { records.push_back ({ HidCommandType::restorePulledState, 0, 0, {} }); }
-    void setNetworkSettings (const NetworkParameters&) override { records.push_back ({ HidCommandType::setNetworkSettings, 0, 0, {} }); }
+    void openUsb (const juce::String& serial) override { records.push_back ({ LinkCommandType::openUsb, 0, 0, serial }); }
+    void openNetwork (const juce::String& serial) override { records.push_back ({ LinkCommandType::openNetwork, 0, 0, serial }); }
+    void closeUsb() override { records.push_back ({ LinkCommandType::closeUsb, 0, 0, {} }); }
+    void closeNetwork() override { records.push_back ({ LinkCommandType::closeNetwork, 0, 0, {} }); }
+    void sendState() override { records.push_back ({ LinkCommandType::sendState, 0, 0, {} }); }
+    void setBrightness (double) override { records.push_back ({ LinkCommandType::setBrightness, 0, 0, {} }); }
+    void restorePulledState() override { records.push_back ({ LinkCommandType::restorePulledState, 0, 0, {} }); }
+    void setNetworkSettings (const NetworkParameters&) override { records.push_back ({ LinkCommandType::setNetworkSettings, 0, 0, {} }); }
     bool isOpening() override { return queuedOpens() > 0; }
 
     bool isHidOpen() override { return hidOpen; }
@@ -81,29 +81,29 @@ struct FakeRemoteControl : IRemoteControl
     // The opens among the records not carried out yet.
     int queuedOpens() const
     {
-        return (int) std::count_if (records.begin(), records.end(), [] (const HidCommand& r)
+        return (int) std::count_if (records.begin(), records.end(), [] (const LinkCommand& r)
         {
-            return r.type == HidCommandType::openUsb || r.type == HidCommandType::openNetwork;
+            return r.type == LinkCommandType::openUsb || r.type == LinkCommandType::openNetwork;
         });
     }
 
-    static std::string name (HidCommandType type)
+    static std::string name (LinkCommandType type)
     {
         switch (type)
         {
-            case HidCommandType::openUsb: return "openUsb";
-            case HidCommandType::openNetwork: return "openNetworkBySerial";
-            case HidCommandType::closeUsb: return "closeUsb";
-            case HidCommandType::closeNetwork: return "closeNetwork";
-            case HidCommandType::sendState: return "sendState";
-            case HidCommandType::setBrightness: return "setBrightness";
-            case HidCommandType::restorePulledState: return "restorePulledState";
-            case HidCommandType::setNetworkSettings: return "setNetworkSettings";
+            case LinkCommandType::openUsb: return "openUsb";
+            case LinkCommandType::openNetwork: return "openNetworkBySerial";
+            case LinkCommandType::closeUsb: return "closeUsb";
+            case LinkCommandType::closeNetwork: return "closeNetwork";
+            case LinkCommandType::sendState: return "sendState";
+            case LinkCommandType::setBrightness: return "setBrightness";
+            case LinkCommandType::restorePulledState: return "restorePulledState";
+            case LinkCommandType::setNetworkSettings: return "setNetworkSettings";
         }
         return {};
     }
 
-    std::vector<HidCommand> records;
+    std::vector<LinkCommand> records;
     FakeDiscovery network;
     juce::StringArray usb;
     bool hidOpen = false;

@@ -35,7 +35,7 @@ TEST (CommandQueue, PushesFromTwoThreadsArriveOnceEachAndInPerThreadOrder)
     const auto produce = [&] (int producer)
     {
         for (int i = 0; i < perThread; ++i)
-            queue.push ({ HidCommandType::setBrightness, i, (juce::uint8) producer, {} });
+            queue.push ({ LinkCommandType::setBrightness, i, (juce::uint8) producer, {} });
     };
 
     std::thread a (produce, 0), b (produce, 1);
@@ -58,8 +58,8 @@ TEST (CommandQueue, PoppingAnEmptyQueueDoesNothing)
     CommandQueue queue;
     queue.popFront();
     EXPECT_EQ (queue.size(), 0u);
-    queue.push ({ HidCommandType::sendState, 0, 0, {} });
-    EXPECT_EQ (queue.front().type, HidCommandType::sendState);
+    queue.push ({ LinkCommandType::sendState, 0, 0, {} });
+    EXPECT_EQ (queue.front().type, LinkCommandType::sendState);
     EXPECT_EQ (queue.size(), 1u);
 }
 
@@ -119,18 +119,18 @@ TEST (CommandProcessor, EachRequestAppendsOneRecordThatIsCarriedOutInOrder)
     processor.restorePulledState();
     processor.setNetworkSettings ({ "192.168.1.20", "Automatic", "255.255.255.0", "192.168.1.1" });
 
-    const struct { HidCommandType type; int index, value; const char* text; } expected[] {
-        { HidCommandType::setBrightness, 37, 127, "" },      { HidCommandType::setBrightness, 37, 0, "" },
-        { HidCommandType::openUsb, 0, 0, "" },               { HidCommandType::openUsb, 0, 0, "PX3-1" },
-        { HidCommandType::closeUsb, 0, 0, "" },              { HidCommandType::sendState, 0, 0, "" },
-        { HidCommandType::openNetwork, 0, 0, "ABC" },        { HidCommandType::closeNetwork, 0, 0, "" },
-        { HidCommandType::restorePulledState, 0, 0, "" },
-        { HidCommandType::setNetworkSettings, 0, 0, "192.168.1.20 255.255.255.0 192.168.1.1 Automatic" },
+    const struct { LinkCommandType type; int index, value; const char* text; } expected[] {
+        { LinkCommandType::setBrightness, 37, 127, "" },      { LinkCommandType::setBrightness, 37, 0, "" },
+        { LinkCommandType::openUsb, 0, 0, "" },               { LinkCommandType::openUsb, 0, 0, "PX3-1" },
+        { LinkCommandType::closeUsb, 0, 0, "" },              { LinkCommandType::sendState, 0, 0, "" },
+        { LinkCommandType::openNetwork, 0, 0, "ABC" },        { LinkCommandType::closeNetwork, 0, 0, "" },
+        { LinkCommandType::restorePulledState, 0, 0, "" },
+        { LinkCommandType::setNetworkSettings, 0, 0, "192.168.1.20 255.255.255.0 192.168.1.1 Automatic" },
     };
 
     for (const auto& e : expected)
     {
-        ASSERT_TRUE (processor.carryOutNext ([&] (const HidCommand& r)
+        ASSERT_TRUE (processor.carryOutNext ([&] (const LinkCommand& r)
         {
             EXPECT_EQ (r.type, e.type);
             EXPECT_EQ (r.index, e.index);
@@ -138,7 +138,7 @@ TEST (CommandProcessor, EachRequestAppendsOneRecordThatIsCarriedOutInOrder)
             EXPECT_EQ (r.text, e.text);
         }));
     }
-    EXPECT_FALSE (processor.carryOutNext ([] (const HidCommand&) { FAIL() << "a record too many"; }));
+    EXPECT_FALSE (processor.carryOutNext ([] (const LinkCommand&) { FAIL() << "a record too many"; }));
 }
 
 TEST (CommandProcessor, AnOpenCountsAsOpeningUntilItHasBeenCarriedOut)
@@ -148,7 +148,7 @@ TEST (CommandProcessor, AnOpenCountsAsOpeningUntilItHasBeenCarriedOut)
     processor.openNetwork ("ABC");
     EXPECT_TRUE (processor.isOpening());
 
-    processor.carryOutNext ([] (const HidCommand&) {});
-    processor.carryOutNext ([&] (const HidCommand&) { EXPECT_TRUE (processor.isOpening()) << "while being carried out"; });
+    processor.carryOutNext ([] (const LinkCommand&) {});
+    processor.carryOutNext ([&] (const LinkCommand&) { EXPECT_TRUE (processor.isOpening()) << "while being carried out"; });
     EXPECT_FALSE (processor.isOpening());
 }

@@ -1,4 +1,4 @@
-#include "hardware/HidCommand.h"
+#include "hardware/LinkCommand.h"
 #include "hardware/usb/HidManager.h"
 
 #include <gtest/gtest.h>

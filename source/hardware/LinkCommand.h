@@ -4,7 +4,7 @@
 
 // What a queued record asks the hardware worker to do. Records live in one instance's memory
 // only, between the thread that queues them and the worker: no value here is stored or sent.
-enum class HidCommandType
+enum class LinkCommandType
 {
     openUsb,            // text: the unit's serial number
     openNetwork,        // text: the serial number discovery filed the unit under
@@ -17,9 +17,9 @@ enum class HidCommandType
 };
 
 // One request to the unit, queued for the hardware worker (CommandProcessor).
-struct HidCommand
+struct LinkCommand
 {
-    HidCommandType type = HidCommandType::sendState;
+    LinkCommandType type = LinkCommandType::sendState;
     int index = 0;          // the unit's index for the value, 0 where the type needs none
     juce::uint8 value = 0;  // 0 where the type needs none
     juce::String text;      // empty where the type needs none
