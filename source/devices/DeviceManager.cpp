@@ -278,12 +278,12 @@ void DeviceManager::close()
     updateDiscoveryInterest();
 }
 
-int DeviceManager::getConnectionType()
+ConnectionType DeviceManager::getConnectionType()
 {
     if (remoteControl.isHidOpen())
-        return 1;
+        return ConnectionType::usb;
 
-    return remoteControl.isNetworkConnected() ? 2 : 0;
+    return remoteControl.isNetworkConnected() ? ConnectionType::network : ConnectionType::none;
 }
 
 juce::String DeviceManager::getCurrentDevice()

@@ -45,7 +45,7 @@ public:
     std::map<std::string, HardwareDeviceInfo> getAllDevices() override;
     bool connectToDevice (const juce::String& serialNumber) override;
     void closeDevices() override;
-    int getConnectionType() override;
+    ConnectionType getConnectionType() override;
     juce::String getCurrentDevice() override;
     bool isCurrentDeviceMissing() override;
     bool isHidConnected() override;
@@ -104,7 +104,7 @@ private:
     {
         std::map<std::string, HardwareDeviceInfo> devices;
         juce::String current;
-        int connectionType = 0;
+        ConnectionType connectionType = ConnectionType::none;
         bool takenOver = false;
         bool operator== (const Shown& o) const { return devices == o.devices && current == o.current && connectionType == o.connectionType && takenOver == o.takenOver; }
     };

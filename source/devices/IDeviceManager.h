@@ -7,6 +7,14 @@
 #include <map>
 #include <string>
 
+// How this instance reaches its unit now.
+enum class ConnectionType
+{
+    none,
+    usb,
+    network
+};
+
 // The list of units one instance knows, the current unit and the connection to it, as the
 // window, the project state and the restore of a project use them. Every operation runs on the
 // message thread, except getCurrentDevice() and the two connection queries, which hosts also
@@ -36,7 +44,7 @@ public:
     // over from it; one that another program drives is not, and false is returned.
     virtual bool connectToDevice (const juce::String& serialNumber) = 0;
     virtual void closeDevices() = 0;
-    virtual int getConnectionType() = 0;
+    virtual ConnectionType getConnectionType() = 0;
     virtual juce::String getCurrentDevice() = 0;
     // True when there is a current unit and it is neither attached over USB nor seen on the network.
     virtual bool isCurrentDeviceMissing() = 0;

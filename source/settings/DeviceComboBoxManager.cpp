@@ -61,9 +61,9 @@ void DeviceComboBoxManager::setConnectionTypeLabelText()
 {
     const auto type = deviceManager.getConnectionType();
 
-    if (type == 1)
+    if (type == ConnectionType::usb)
         connectionTypeLabel.setText ("USB", juce::dontSendNotification);
-    else if (type == 2)
+    else if (type == ConnectionType::network)
         connectionTypeLabel.setText ("NET", juce::dontSendNotification);
 }
 
@@ -151,9 +151,7 @@ void DeviceComboBoxManager::buttonClicked (juce::Button* button)
     if (button != &connectButton)
         return;
 
-    const auto type = deviceManager.getConnectionType();
-
-    if (type == 1 || type == 2)
+    if (deviceManager.getConnectionType() != ConnectionType::none)
         deviceManager.closeDevices();
     else
         connectToChosenDevice();

@@ -70,24 +70,24 @@ TEST_F (DiscoveryTest, StatusesFollowTheUnitsAcrossTwoPasses)
 
     NetworkDiscovery discovery (shortStepMs);
     discovery.startDiscovery();
-    ASSERT_TRUE (waitUntil ([&] { return ! discovery.running; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! discovery.isPassRunning(); }));
     EXPECT_TRUE (hasUnit ("STAY1", PrivateLan::unitAddress, DiscoveryStatus::found));
     EXPECT_TRUE (hasUnit ("GONE2", PrivateLan::secondUnitAddress, DiscoveryStatus::found));
 
     leaving->end();
     discovery.startDiscovery();
-    EXPECT_TRUE (discovery.running);
+    EXPECT_TRUE (discovery.isPassRunning());
     EXPECT_TRUE (hasUnit ("GONE2", PrivateLan::secondUnitAddress, DiscoveryStatus::pending));
 
     // Asking again during a pass changes nothing.
-    ASSERT_TRUE (waitUntil ([&] { return discovery.progress >= 3; }));
+    ASSERT_TRUE (waitUntil ([&] { return discovery.stepsDoneInPass() >= 3; }));
     discovery.startDiscovery();
-    EXPECT_GE (discovery.progress, 3);
+    EXPECT_GE (discovery.stepsDoneInPass(), 3);
 
-    ASSERT_TRUE (waitUntil ([&] { return ! discovery.running; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! discovery.isPassRunning(); }));
     EXPECT_TRUE (hasUnit ("STAY1", PrivateLan::unitAddress, DiscoveryStatus::found));
     EXPECT_TRUE (hasUnit ("GONE2", PrivateLan::secondUnitAddress, DiscoveryStatus::notFound));
-    EXPECT_EQ (discovery.progress, 0);
+    EXPECT_EQ (discovery.stepsDoneInPass(), 0);
 }
 
 TEST_F (DiscoveryTest, TwoInstancesFillOneListAndStoppingOneLeavesItToTheOther)
@@ -97,7 +97,7 @@ TEST_F (DiscoveryTest, TwoInstancesFillOneListAndStoppingOneLeavesItToTheOther)
     NetworkDiscovery first (shortStepMs), second (shortStepMs);
     first.startDiscovery();
     ASSERT_TRUE (waitUntil ([] { return hasUnit ("AB12", PrivateLan::unitAddress, DiscoveryStatus::found); }));
-    ASSERT_TRUE (waitUntil ([&] { return ! first.running; }));
+    ASSERT_TRUE (waitUntil ([&] { return ! first.isPassRunning(); }));
 
     // The second instance's pass finds it again, in the one list.
     second.startDiscovery();
@@ -106,15 +106,15 @@ TEST_F (DiscoveryTest, TwoInstancesFillOneListAndStoppingOneLeavesItToTheOther)
     first.startDiscovery();
     second.stopDiscovery();
     EXPECT_EQ (NetworkDiscovery::getIpAddress ("AB12"), PrivateLan::unitAddress) << "the list stays for the first";
-    EXPECT_FALSE (second.running);
-    EXPECT_TRUE (first.running);
+    EXPECT_FALSE (second.isPassRunning());
+    EXPECT_TRUE (first.isPassRunning());
 }
 
 TEST_F (DiscoveryTest, StoppingDuringAPassReturnsPromptly)
 {
     NetworkDiscovery discovery; // one-second steps
     discovery.startDiscovery();
-    ASSERT_TRUE (waitUntil ([&] { return discovery.progress >= 1; }));
+    ASSERT_TRUE (waitUntil ([&] { return discovery.stepsDoneInPass() >= 1; }));
 
     const auto start = std::chrono::steady_clock::now();
     discovery.stopDiscovery();
@@ -130,7 +130,7 @@ TEST_F (DiscoveryTest, SeekingFollowsANetworkThatComesUpLaterAndHearsAUnitAnnoun
     lan.reset(); // no network yet: a laptop away from its LAN
 
     NetworkDiscovery discovery (shortStepMs);
-    discovery.enabled = true;
+    discovery.setEnabled (true);
     discovery.setInterest (NetworkDiscovery::Interest::seek);
 
     // The LAN comes up, and a unit that answers no query at all is switched on.

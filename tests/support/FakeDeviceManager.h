@@ -10,7 +10,7 @@ struct FakeDeviceManager : IDeviceManager
     std::map<std::string, HardwareDeviceInfo> getAllDevices() override { return devices; }
     bool connectToDevice (const juce::String& serialNumber) override { connectRequests.add (serialNumber); current = serialNumber; return ! refuseConnections; }
     void closeDevices() override { ++closeRequests; }
-    int getConnectionType() override { return hid ? 1 : (network ? 2 : 0); }
+    ConnectionType getConnectionType() override { return hid ? ConnectionType::usb : (network ? ConnectionType::network : ConnectionType::none); }
     juce::String getCurrentDevice() override { return current; }
     bool isCurrentDeviceMissing() override
     {

@@ -228,11 +228,11 @@ TEST_F (DeviceList, UnitsThatGoAwayKeepTheirEntry)
 
 TEST_F (DeviceList, ConnectionQueriesFollowTheTransports)
 {
-    EXPECT_EQ (manager.getConnectionType(), 0);
+    EXPECT_EQ (manager.getConnectionType(), ConnectionType::none);
     remote.network.connected = true;
-    EXPECT_EQ (manager.getConnectionType(), 2);
+    EXPECT_EQ (manager.getConnectionType(), ConnectionType::network);
     remote.hidOpen = true;
-    EXPECT_EQ (manager.getConnectionType(), 1);
+    EXPECT_EQ (manager.getConnectionType(), ConnectionType::usb);
     EXPECT_TRUE (manager.isHidConnected());
     EXPECT_TRUE (manager.isNetworkConnected());
 

@@ -95,7 +95,7 @@ TEST_F (NetworkDiscoveryRecords, StoppingOrDisablingOneInstanceLeavesTheSharedLi
     {
         NetworkDiscovery other; // never started here: a unit test sends nothing
         other.stopDiscovery();
-        EXPECT_FALSE (other.running);
+        EXPECT_FALSE (other.isPassRunning());
     } // and destroyed, as when an instance is closed
 
     const auto devices = NetworkDiscovery::discoveredDevices.copy();

@@ -4,7 +4,7 @@ DiscoveryController::DiscoveryController (int stepMs) : discovery (stepMs) {}
 
 void DiscoveryController::enableDiscovery (bool enable)
 {
-    discovery.enabled = enable;
+    discovery.setEnabled (enable);
 
     if (enable)
         discovery.startDiscovery();
@@ -14,7 +14,7 @@ void DiscoveryController::enableDiscovery (bool enable)
 
 bool DiscoveryController::isDiscoveryEnabled()
 {
-    return discovery.enabled;
+    return discovery.isEnabled();
 }
 
 void DiscoveryController::startDiscovery()
@@ -24,12 +24,12 @@ void DiscoveryController::startDiscovery()
 
 bool DiscoveryController::isDiscoveryRunning()
 {
-    return discovery.running;
+    return discovery.isPassRunning();
 }
 
 double DiscoveryController::getDiscoveryProgress()
 {
-    return (double) discovery.progress / (double) discovery.passLength;
+    return (double) discovery.stepsDoneInPass() / (double) NetworkDiscovery::passLength;
 }
 
 void DiscoveryController::setDiscoveryInterest (NetworkDiscovery::Interest interest)

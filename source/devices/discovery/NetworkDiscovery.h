@@ -28,6 +28,7 @@ public:
     static constexpr const char* serviceType = "_velmora._udp.local.";
     static constexpr int maxQueryIntervalSteps = 64;
     static constexpr int interfaceCheckSteps = 5;
+    static constexpr int passLength = 15; // steps
 
     // What the instance needs from discovery besides passes.
     enum class Interest
@@ -63,10 +64,13 @@ public:
 
     static NetworkDeviceMap discoveredDevices;
 
-    std::atomic<bool> running { false };  // a pass
-    std::atomic<int> progress { 0 };      // steps done in the current pass
-    std::atomic<bool> enabled { false };
-    int passLength = 15;
+    // Whether the user lets discovery run (the settings page's switch). Any thread.
+    void setEnabled (bool shouldBeEnabled) { enabled = shouldBeEnabled; }
+    bool isEnabled() const { return enabled; }
+
+    // The pass under way, if any. Any thread.
+    bool isPassRunning() const { return running; }
+    int stepsDoneInPass() const { return progress; }
 
 private:
     void run() override;
@@ -79,6 +83,9 @@ private:
     std::atomic<Interest> interest { Interest::none };
     std::atomic<bool> passRequested { false };
     std::atomic<bool> seekingAnew { false };
+    std::atomic<bool> running { false };  // a pass
+    std::atomic<int> progress { 0 };      // steps done in the current pass
+    std::atomic<bool> enabled { false };
 
     JUCE_DECLARE_NON_COPYABLE (NetworkDiscovery)
 };
