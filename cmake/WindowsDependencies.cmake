@@ -11,6 +11,11 @@ endif()
 # hidapi's Windows backend loads hid.dll and cfgmgr32.dll at run time: nothing to link.
 add_library(px3_hidapi STATIC "${PX3_HIDAPI_SOURCE}/windows/hid.c")
 target_include_directories(px3_hidapi PUBLIC "${PX3_HIDAPI_SOURCE}/hidapi")
+# hidapi's header marks its functions for export from a hidapi DLL; linked into the plug-in, they
+# must not become exports of the plug-in's DLL. GCC keeps those marks in the .drectve section.
+add_custom_command(TARGET px3_hidapi POST_BUILD
+    COMMAND "${CMAKE_OBJCOPY}" --remove-section=.drectve "$<TARGET_FILE:px3_hidapi>"
+    VERBATIM)
 set(HIDAPI_INCLUDE_DIRS "${PX3_HIDAPI_SOURCE}/hidapi")
 
 # Debian's JUCE includes the system's png.h and jpeglib.h in place of its own copies.
