@@ -13,7 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
+# scripts/test.sh has installed them already.
+[ "${PX3_SKIP_DEPS:-}" = 1 ] || bash scripts/install-deps.sh
 
 out=$root/build-windows
 sources=$out/debian-sources
