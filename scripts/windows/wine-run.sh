@@ -30,8 +30,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 
 # The settings, presets and unit locks of an earlier program; shared folders (Public) included.
 for profile in "$WINEPREFIX"/drive_c/users/*; do
-    rm -rf "$profile/AppData/Roaming/Velmora_Audio" "$profile/AppData/Local/Velmora_Audio" \
-           "$profile/Documents/Velmora_Audio" "$profile/AppData/Roaming/Pellaro PX3 Control.settings"
+    rm -rf "$profile/AppData/Roaming/Velmora_Audio" "$profile/AppData/Local/Velmora_Audio" "$profile/Documents/Velmora_Audio"
 done
 
 exec "$wine" "$@"
