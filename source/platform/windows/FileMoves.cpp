@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace px3
+namespace px3::platform
 {
 bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target)
 {
@@ -20,4 +20,4 @@ bool moveFileWithoutReplacing (const juce::File& source, const juce::File& targe
     // volume would copy, not rename in one step, so it fails as it does on Linux.
     return ::MoveFileExW (source.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(), 0) != 0;
 }
-} // namespace px3
+} // namespace px3::platform

@@ -1,6 +1,6 @@
 #include "platform/Folders.h"
 
-namespace platform
+namespace px3::platform
 {
 namespace
 {
@@ -21,4 +21,4 @@ juce::File sharedPresetFolder()
 {
     return ownFolderIn (juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory));
 }
-} // namespace platform
+} // namespace px3::platform

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace platform::multicast
+namespace px3::platform::multicast
 {
 namespace
 {
@@ -194,4 +194,4 @@ void closeSocket (int socket)
 {
     ::closesocket (socketOf (socket));
 }
-} // namespace platform::multicast
+} // namespace px3::platform::multicast

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
-namespace platform
+namespace px3::platform
 {
 namespace
 {
@@ -141,4 +141,4 @@ bool UnitLockFile::isHeldElsewhere() const
     unlockFirstByte (handleOf (handle));
     return false;
 }
-} // namespace platform
+} // namespace px3::platform

@@ -30,10 +30,10 @@ constexpr auto holding = "holding the lock";
 
 TEST (WindowsFolders, SettingsRoamWithTheUserPresetsAreSharedLocksStayOnTheComputer)
 {
-    EXPECT_EQ (platform::settingsFolder(), knownFolder (FOLDERID_RoamingAppData).getChildFile ("Velmora_Audio\\Pellaro_PX3_Control"));
-    EXPECT_EQ (platform::sharedPresetFolder(), knownFolder (FOLDERID_PublicDocuments).getChildFile ("Velmora_Audio\\Pellaro_PX3_Control"));
-    EXPECT_TRUE (platform::unitLockFolder().isAChildOf (knownFolder (FOLDERID_LocalAppData))) << platform::unitLockFolder().getFullPathName();
-    EXPECT_TRUE (platform::makePrivateFolder (platform::unitLockFolder()));
+    EXPECT_EQ (px3::platform::settingsFolder(), knownFolder (FOLDERID_RoamingAppData).getChildFile ("Velmora_Audio\\Pellaro_PX3_Control"));
+    EXPECT_EQ (px3::platform::sharedPresetFolder(), knownFolder (FOLDERID_PublicDocuments).getChildFile ("Velmora_Audio\\Pellaro_PX3_Control"));
+    EXPECT_TRUE (px3::platform::unitLockFolder().isAChildOf (knownFolder (FOLDERID_LocalAppData))) << px3::platform::unitLockFolder().getFullPathName();
+    EXPECT_TRUE (px3::platform::makePrivateFolder (px3::platform::unitLockFolder()));
 }
 
 TEST (WindowsFileMoves, AMoveRefusesEveryTargetThatExists)
@@ -49,14 +49,14 @@ TEST (WindowsFileMoves, AMoveRefusesEveryTargetThatExists)
         const auto file = dir.getChildFile ("file.px3preset");
         ASSERT_TRUE (target.folder ? dir.getChildFile (target.name).createDirectory().wasOk() : file.replaceWithText ("old"));
 
-        EXPECT_FALSE (px3::moveFileWithoutReplacing (source, dir.getChildFile (target.name))) << target.name;
+        EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (source, dir.getChildFile (target.name))) << target.name;
         EXPECT_EQ (source.loadFileAsString(), "new") << target.name;
         if (! target.folder)
             EXPECT_EQ (file.loadFileAsString(), "old") << target.name;
         file.deleteFile();
     }
 
-    EXPECT_TRUE (px3::moveFileWithoutReplacing (source, dir.getChildFile ("free.px3preset")));
+    EXPECT_TRUE (px3::platform::moveFileWithoutReplacing (source, dir.getChildFile ("free.px3preset")));
     EXPECT_EQ (dir.getChildFile ("free.px3preset").loadFileAsString(), "new");
     dir.deleteRecursively();
 }
@@ -68,7 +68,7 @@ TEST (WindowsUnitLock, HeldByAnotherProgram)
     if (path.isEmpty())
         GTEST_SKIP() << "the other program of IsHeldAgainstOtherProgramsUntilTheHolderEnds";
 
-    platform::UnitLockFile lock (juce::File (path), platform::UnitLockFile::Opening::createIfMissing);
+    px3::platform::UnitLockFile lock (juce::File (path), px3::platform::UnitLockFile::Opening::createIfMissing);
     ASSERT_TRUE (lock.tryLock());
     std::printf ("%s\n", holding);
     std::fflush (stdout);
@@ -77,8 +77,8 @@ TEST (WindowsUnitLock, HeldByAnotherProgram)
 
 TEST (WindowsUnitLock, IsHeldAgainstOtherProgramsUntilTheHolderEnds)
 {
-    ASSERT_TRUE (platform::makePrivateFolder (platform::unitLockFolder()));
-    const auto file = platform::unitLockFolder().getChildFile ("other-program.lock");
+    ASSERT_TRUE (px3::platform::makePrivateFolder (px3::platform::unitLockFolder()));
+    const auto file = px3::platform::unitLockFolder().getChildFile ("other-program.lock");
 
     ASSERT_TRUE (::SetEnvironmentVariableW (juce::String (holdLockVariable).toWideCharPointer(), file.getFullPathName().toWideCharPointer()));
     juce::ChildProcess holder;
@@ -95,7 +95,7 @@ TEST (WindowsUnitLock, IsHeldAgainstOtherProgramsUntilTheHolderEnds)
         output += juce::String::charToString ((juce::juce_wchar) (unsigned char) byte);
     ASSERT_TRUE (output.contains (holding)) << output;
 
-    platform::UnitLockFile mine (file, platform::UnitLockFile::Opening::existingOnly);
+    px3::platform::UnitLockFile mine (file, px3::platform::UnitLockFile::Opening::existingOnly);
     ASSERT_TRUE (mine.isOpen());
     EXPECT_TRUE (mine.isHeldElsewhere());
     EXPECT_FALSE (mine.tryLock());
