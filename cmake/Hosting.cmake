@@ -6,9 +6,16 @@ set(PX3_HOSTING_MODULES juce_core juce_events juce_data_structures juce_graphics
 add_library(PX3HostingJuce STATIC)
 set_target_properties(PX3HostingJuce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# The Windows build hosts its VST3 only: it has no LV2 bundle.
+if(WIN32)
+    set(_px3_host_lv2 0)
+else()
+    set(_px3_host_lv2 1)
+endif()
+
 set(_px3_hosting_definitions
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_LV2=${_px3_host_lv2}
     JUCE_STANDALONE_APPLICATION=1
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_WEB_BROWSER=0
@@ -26,7 +33,11 @@ target_compile_definitions(PX3HostingJuce PUBLIC "$<$<CONFIG:Debug>:DEBUG=1;_DEB
 target_include_directories(PX3HostingJuce PUBLIC
     "${JUCE_MODULES_DIR}"
     "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
-target_link_libraries(PX3HostingJuce PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+if(WIN32)
+    target_link_libraries(PX3HostingJuce PUBLIC juce::juce_recommended_config_flags px3_image_codecs)
+else()
+    target_link_libraries(PX3HostingJuce PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 # UBSan's function check reports calls through a function pointer whose type differs from the
 # function's own, and JUCE's LV2 hosting makes such calls by design: serd's reader calls sord's sinks

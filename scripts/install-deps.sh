@@ -23,6 +23,10 @@ packages=(
   ardour
   # the Debian package: dpkg-shlibdeps reads its dependencies, desktop-file-validate checks its menu entry
   dpkg-dev desktop-file-utils
+  # the Windows build (scripts/build-windows.sh): MinGW-w64 with posix threads, its zlib, the
+  # installer's compiler; the Windows tests run under Wine. hidapi and the image codecs are
+  # built from Debian's source packages, which dpkg-dev's dpkg-source unpacks.
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nsis wine64
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

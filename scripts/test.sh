@@ -5,6 +5,8 @@
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (clang): the same tests, then each
 #                fuzz target for a short bounded run
 #   build-tsan/  ThreadSanitizer (clang): the same tests
+#   build-windows/  the Windows build (scripts/build-windows.sh, MinGW-w64): its unit, host,
+#                network, binary and installer tests under Wine, one at a time
 # Any failing test or sanitizer report fails the run. GUI tests run under a private Xvfb.
 set -euo pipefail
 
@@ -55,5 +57,10 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 # One test at a time: ThreadSanitizer slows every thread several times over, and the tests that
 # time a round trip through the message thread need the machine to themselves.
 run_tests build-tsan 1
+
+# The Windows network test runs the Linux build's unit emulator beside Wine.
+PX3_SKIP_DEPS=1 bash scripts/build-windows.sh -DPX3_UNIT_EMULATOR="$root/build/tools/unit_emulator/px3-unit-emulator"
+# One at a time: the Windows tests share the build's Wine prefix and its profile folders.
+run_tests build-windows 1
 
 echo "==== all tests passed"

@@ -16,11 +16,24 @@ juce::File bundle()
     return chosen.isNotEmpty() ? juce::File (chosen) : builtBundle();
 }
 
+namespace
+{
+// JUCE 7.0.5's VST3 hosting takes the bundle on Linux, and the module file inside it on Windows.
+juce::String moduleOf (const juce::File& bundle)
+{
+   #if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName()).getFullPathName();
+   #else
+    return bundle.getFullPathName();
+   #endif
+}
+} // namespace
+
 std::unique_ptr<juce::PluginDescription> describe (const juce::File& bundleToDescribe)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    px3test::runOnMessageThread ([&] { format.findAllTypesForFile (types, bundleToDescribe.getFullPathName()); });
+    px3test::runOnMessageThread ([&] { format.findAllTypesForFile (types, moduleOf (bundleToDescribe)); });
 
     if (types.size() != 1)
         return {};
@@ -51,6 +64,7 @@ Instance load (const juce::File& bundleToLoad, double sampleRate, int blockSize)
     return instance;
 }
 
+#if JUCE_PLUGINHOST_LV2
 juce::File lv2Bundle()
 {
     return juce::File (PX3_LV2_BINARY).getParentDirectory();
@@ -81,4 +95,5 @@ Instance loadLv2 (double sampleRate, int blockSize)
 
     return instance;
 }
+#endif
 } // namespace px3host

@@ -9,10 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
+#if JUCE_WINDOWS
+// Under Wine the tests' profile is a Wine prefix of the build's own, which scripts/windows/wine-run.sh
+// empties of the plug-in's folders before every test program.
+struct TemporaryHome {};
+#else
 // Settings, presets and unit locks are real files; they go to a private HOME and XDG folders,
 // never the user's.
 struct TemporaryHome
@@ -44,6 +52,7 @@ struct TemporaryHome
 
     std::filesystem::path path;
 };
+#endif
 } // namespace
 
 int main (int argc, char** argv)
@@ -52,7 +61,9 @@ int main (int argc, char** argv)
     const auto sharesParentsHome = std::getenv ("PX3_TEST_INHERIT_HOME") != nullptr;
     const auto home = sharesParentsHome ? nullptr : std::make_unique<TemporaryHome>();
     ::testing::InitGoogleTest (&argc, argv);
+   #if JUCE_LINUX
     px3test::tolerateXErrors();
+   #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     auto* messageManager = juce::MessageManager::getInstance();

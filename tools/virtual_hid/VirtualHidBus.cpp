@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <thread>
 
 namespace px3sim
@@ -16,13 +17,17 @@ SimulatedUsbUnit::SimulatedUsbUnit (UsbIdentity identityToUse) : identity (std::
 
 void SimulatedUsbUnit::setRefusesToOpen (bool refuses)
 {
+   #ifdef _WIN32
+    setOpenError (refuses ? 31 : 0); // ERROR_GEN_FAILURE
+   #else
     setOpenError (refuses ? EIO : 0);
+   #endif
 }
 
-void SimulatedUsbUnit::setOpenError (int errnoValue)
+void SimulatedUsbUnit::setOpenError (int systemError)
 {
     std::lock_guard<std::mutex> lock (mutex);
-    openError = errnoValue;
+    openError = systemError;
 }
 
 void SimulatedUsbUnit::setSilent (bool shouldBeSilent)
@@ -304,6 +309,14 @@ namespace
 // Closed handles are kept (marked closed) rather than freed, so that a read or write through a
 // handle that was already closed is counted instead of touching freed memory.
 std::mutex handlesMutex;
+// hidapi's global error text; one per thread here, so that tests opening units on several threads
+// each read their own.
+std::wstring& lastGlobalError()
+{
+    thread_local std::wstring text;
+    return text;
+}
+
 std::vector<std::unique_ptr<hid_device_>>& allHandles()
 {
     static std::vector<std::unique_ptr<hid_device_>> handles;
@@ -392,6 +405,7 @@ void HID_API_EXPORT HID_API_CALL hid_free_enumeration (struct hid_device_info* d
 
 HID_API_EXPORT hid_device* HID_API_CALL hid_open (unsigned short vendor_id, unsigned short product_id, const wchar_t* serial_number)
 {
+    lastGlobalError().clear(); // hidapi forgets the last error at each open
     // Like hidapi: the first attached device that matches is the one tried, and only that one.
     for (const auto& unit : px3sim::VirtualHidBus::instance().attachedUnits())
     {
@@ -410,7 +424,14 @@ HID_API_EXPORT hid_device* HID_API_CALL hid_open (unsigned short vendor_id, unsi
 
         if (const auto error = unit->open(); error != 0)
         {
+           #ifdef _WIN32
+            // As hidapi's Windows backend records CreateFile's error for hid_error (nullptr).
+            wchar_t text[64];
+            std::swprintf (text, 64, L"open_device: (0x%08X) refused", (unsigned) error);
+            lastGlobalError() = text;
+           #else
             errno = error; // as hidapi's hidraw backend leaves open(2)'s error
+           #endif
             return nullptr;
         }
 
@@ -449,5 +470,10 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout (hid_device* dev, unsigned char
 int HID_API_EXPORT HID_API_CALL hid_read (hid_device* dev, unsigned char* data, size_t length)
 {
     return hid_read_timeout (dev, data, length, -1);
+}
+
+const wchar_t* HID_API_EXPORT_CALL hid_error (hid_device*)
+{
+    return lastGlobalError().empty() ? L"Success" : lastGlobalError().c_str();
 }
 } // extern "C"

@@ -33,10 +33,12 @@ public:
     const UsbIdentity identity;
 
     // Faults.
-    void setRefusesToOpen (bool refuses); // hid_open fails with errno EIO
-    // hid_open fails with errno set to this value, as hidraw's open(2) does: EACCES for a node the
-    // user may not open, EBUSY for a unit busy elsewhere. Zero opens again.
-    void setOpenError (int errnoValue);
+    void setRefusesToOpen (bool refuses); // hid_open fails with EIO (ERROR_GEN_FAILURE on Windows)
+    // hid_open fails with this system error, where each hidapi backend leaves it: errno as hidraw's
+    // open(2) sets it (EACCES for a node the user may not open, EBUSY for a unit busy elsewhere), or
+    // on Windows CreateFile's error in hid_error (nullptr)'s text (ERROR_SHARING_VIOLATION for a unit
+    // another program holds). Zero opens again.
+    void setOpenError (int systemError);
     void setSilent (bool silent); // takes messages in but never answers
     void unplug();                // open handles keep existing, but reads and writes fail
     bool isUnplugged() const;
