@@ -203,7 +203,8 @@ TEST (PlatformWorkerSignal, AWaitWithoutLimitEndsWhenAnotherThreadWakesIt)
         // no socket became readable. (A lost wake leaves the test hanging, which the test runner's
         // time limit reports.)
         auto readable = true;
-        std::thread worker ([&] { readable = wait(); });
+        const auto& waitForWake = wait; // C++17 lambdas cannot capture a structured binding
+        std::thread worker ([&] { readable = waitForWake(); });
         signal.wake();
         worker.join();
         EXPECT_FALSE (readable) << name;
