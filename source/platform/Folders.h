@@ -16,4 +16,9 @@ juce::File settingsFolder();
 // absolute path, else ~/.local/share) on Linux, and in the common documents folder, which the
 // computer's users share, on Windows and macOS.
 juce::File sharedPresetFolder();
+
+// The folder name the standalone app gives JUCE's PropertiesFile for its own settings file (its
+// unit and state): "~/.config" on Linux, where JUCE's own standalone app kept that file; the
+// settings folder above, relative to the user's application data folder, on Windows and macOS.
+juce::String standaloneSettingsFolderName();
 } // namespace px3::platform

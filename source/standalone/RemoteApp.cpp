@@ -1,8 +1,10 @@
 #include "RemoteWindow.h"
 
-// The standalone app: one remote window for a unit. It keeps its settings in the file JUCE's
-// standalone app used (~/.config/Pellaro PX3 Control.settings), so that the unit and state an
-// earlier version kept come back.
+#include "platform/Folders.h"
+
+// The standalone app: one remote window for a unit. On Linux it keeps its settings in the file
+// JUCE's standalone app used (~/.config/Pellaro PX3 Control.settings), so that the unit and state
+// an earlier version kept come back.
 class RemoteApp : public juce::JUCEApplication
 {
 public:
@@ -12,7 +14,7 @@ public:
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
-        options.folderName = "~/.config";
+        options.folderName = px3::platform::standaloneSettingsFolderName();
         properties.setStorageParameters (options);
     }
 

@@ -24,4 +24,9 @@ juce::File sharedPresetFolder()
                             ? juce::File (xdgDataHome)
                             : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share"));
 }
+
+juce::String standaloneSettingsFolderName()
+{
+    return "~/.config";
+}
 } // namespace px3::platform

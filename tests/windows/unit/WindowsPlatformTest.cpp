@@ -6,6 +6,8 @@
 
 #include "MessageThread.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,6 +36,16 @@ TEST (WindowsFolders, SettingsRoamWithTheUserPresetsAreSharedLocksStayOnTheCompu
     EXPECT_EQ (px3::platform::sharedPresetFolder(), knownFolder (FOLDERID_PublicDocuments).getChildFile ("Velmora_Audio\\Pellaro_PX3_Control"));
     EXPECT_TRUE (px3::platform::unitLockFolder().isAChildOf (knownFolder (FOLDERID_LocalAppData))) << px3::platform::unitLockFolder().getFullPathName();
     EXPECT_TRUE (px3::platform::makePrivateFolder (px3::platform::unitLockFolder()));
+}
+
+TEST (WindowsFolders, TheStandaloneAppKeepsItsSettingsFileBesideThePluginsSettings)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Pellaro PX3 Control";
+    options.filenameSuffix = ".settings";
+    options.folderName = px3::platform::standaloneSettingsFolderName();
+
+    EXPECT_EQ (options.getDefaultFile(), px3::platform::settingsFolder().getChildFile ("Pellaro PX3 Control.settings"));
 }
 
 TEST (WindowsFileMoves, AMoveRefusesEveryTargetThatExists)
