@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <thread>
 
@@ -125,15 +127,22 @@ TEST (EditorInHost, AutomationWhileTheWindowIsOpen)
     auto* editor = px3host::openEditor (*instance);
     ASSERT_NE (editor, nullptr);
 
-    // The host automates every parameter, "mode" included, from its own thread.
+    // The host automates every parameter, "mode" included, from its own thread. Switches and the
+    // mode hold their steps and tell the host which step a value between steps took, so they are
+    // given steps: what the host sets is then what each parameter keeps, however late the check.
     const auto& parameters = instance->getParameters();
+    const auto onAStep = [] (const juce::AudioProcessorParameter& parameter, float value)
+    {
+        const auto intervals = (float) (parameter.getNumSteps() - 1);
+        return parameter.isDiscrete() && intervals > 0.0f ? std::round (value * intervals) / intervals : value;
+    };
     std::vector<float> last ((size_t) parameters.size());
     for (int round = 0; round < 20; ++round)
     {
         for (auto* parameter : parameters)
         {
             parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost ((float) ((round * 7 + parameter->getParameterIndex()) % 11) / 10.0f);
+            parameter->setValueNotifyingHost (onAStep (*parameter, (float) ((round * 7 + parameter->getParameterIndex()) % 11) / 10.0f));
             parameter->endChangeGesture();
             last[(size_t) parameter->getParameterIndex()] = parameter->getValue();
         }
