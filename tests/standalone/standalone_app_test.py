@@ -39,6 +39,15 @@ def wait_until(predicate, timeout=30.0):
     return None
 
 
+def x_query(*command, text=True):
+    """What an X client printed, or None when it failed. On a server where windows come and go a
+    client can fail now and succeed a moment later: a window it walks to may be destroyed between
+    two of its requests (BadWindow), and the server may turn a connection away while it is busy
+    with others; callers wait until the query succeeds."""
+    result = subprocess.run(command, capture_output=True, text=text)
+    return result.stdout if result.returncode == 0 else None
+
+
 def read_xwd(data):
     """(width, height, pixel(x, y) -> (r, g, b)) of a TrueColor xwd dump."""
     header = struct.unpack(">25I", data[:100])
@@ -93,10 +102,10 @@ class StandaloneApp(unittest.TestCase):
 
     def window_of(self, pid):
         """The id of the app's window once it is mapped, found by its title and process."""
-        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+        tree = x_query("xwininfo", "-root", "-tree") or ""
         for window in re.findall(r"(0x[0-9a-f]+) \"" + re.escape(TITLE) + r"\":", tree):
-            pid_property = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True, text=True).stdout
-            state = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+            pid_property = x_query("xprop", "-id", window, "_NET_WM_PID") or ""
+            state = x_query("xwininfo", "-id", window) or ""
             if pid_property.strip().endswith(f"= {pid}") and "IsViewable" in state:
                 return window
         return None
@@ -104,8 +113,10 @@ class StandaloneApp(unittest.TestCase):
     def painted(self, window):
         """A capture of the window once the plug-in window shows in it: JUCE maps the window at a
         size of its own before it takes the editor's, and paints it after that."""
-        width, height, pixel = read_xwd(subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True,
-                                                       check=True).stdout)
+        dump = x_query("xwd", "-id", window, "-silent", text=False)
+        if dump is None:
+            return None
+        width, height, pixel = read_xwd(dump)
         # The plug-in's background in its status line at the bottom.
         return (width, height, pixel) if height > 100 and pixel(width // 2, height - 6) == EDITOR_BACKGROUND else None
 
@@ -146,7 +157,8 @@ class StandaloneApp(unittest.TestCase):
         window = wait_until(lambda: self.window_of(app.pid))
         self.assertIsNotNone(window, "no window")
         self.assertIsNotNone(wait_until(lambda: self.painted(window)), "the plug-in window was never shown")
-        geometry = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
+        geometry = wait_until(lambda: x_query("xwininfo", "-id", window))
+        self.assertIsNotNone(geometry, "the window's geometry could not be read")
         self.assertRegex(geometry, r"Absolute upper-left X:\s+300\n")
         self.assertRegex(geometry, r"Absolute upper-left Y:\s+200\n")
 
