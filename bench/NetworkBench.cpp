@@ -3,9 +3,11 @@
 //    pending controls and its worker) to the datagram's arrival at the emulator, next to a bare
 //    UDP datagram to the same emulator in the same run;
 //  - CPU time of 8 instances connected to 8 idle emulated units, without and with discovery;
-//  - the datagrams a settled, idle link sends its unit in a minute, by kind.
+//  - the datagrams a settled, idle link sends its unit in a minute, by kind;
+//  - how long a unit on a lossy LAN takes to hold the host's values after a burst of automation.
 #include "ChildProgram.h"
 #include "PrivateLan.h"
+#include "UnitValues.h"
 
 #include "PluginProcessor.h"
 #include "devices/discovery/NetworkDiscovery.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace
@@ -27,9 +30,12 @@ namespace
 using namespace px3test;
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<ChildProgram> startEmulator (const PrivateLan& lan, const std::string& serial, const std::string& address)
+std::unique_ptr<ChildProgram> startEmulator (const PrivateLan& lan, const std::string& serial, const std::string& address,
+                                             const std::vector<std::string>& options = {})
 {
-    auto program = std::make_unique<ChildProgram> (lan.onUnitSide ({ PX3_UNIT_EMULATOR, "--serial", serial, "--address", address }));
+    std::vector<std::string> command { PX3_UNIT_EMULATOR, "--serial", serial, "--address", address };
+    command.insert (command.end(), options.begin(), options.end());
+    auto program = std::make_unique<ChildProgram> (lan.onUnitSide (command));
     program->waitForLineStarting ("ready");
     return program;
 }
@@ -284,4 +290,88 @@ void BM_IdleLinkDatagramsPerMinute (benchmark::State& state)
     state.counters["longest_s_between_requests"] = longestGap;
 }
 BENCHMARK (BM_IdleLinkDatagramsPerMinute)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+
+// The bytes of an emulator's "image HEX..." line.
+std::vector<int> imageBytes (const std::string& line)
+{
+    std::istringstream words (line);
+    std::string word;
+    words >> word;
+
+    std::vector<int> bytes;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
+}
+
+// All 34 channel controls automated at block rate (64 samples at 48 kHz) for 3 s, set on this
+// thread as a host's audio thread sets them, on a LAN where the unit loses one datagram in twenty
+// each way; then the time from the last change until the unit's image, asked for every 10 ms,
+// holds the host's final values. The lost datagrams leave the unit behind until the link's image
+// check finds and sends what is missing.
+void BM_LossyLanBurstToAgreement (benchmark::State& state)
+{
+    if (! inPrivateNetwork())
+    {
+        state.SkipWithError ("needs root for private network namespaces");
+        return;
+    }
+
+    PrivateLan lan;
+    auto unit = startEmulator (lan, "LOSSY1", PrivateLan::unitAddress, { "--loss", "0.05", "--seed", "3" });
+    Instance instance;
+    if (! lan.ok() || ! instance.connect ("LOSSY1", PrivateLan::unitAddress))
+    {
+        state.SkipWithError ("no connection");
+        return;
+    }
+
+    const auto blockTime = std::chrono::microseconds (64 * 1000000 / 48000);
+    const auto blocks = (int) (std::chrono::seconds (3) / blockTime);
+    auto& parameters = instance.processor->getParameters();
+    std::mt19937 rng (5);
+    std::vector<double> agreementMs;
+    int lost = 0, neverAgreed = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (int block = 0; block < blocks; ++block)
+        {
+            std::this_thread::sleep_until (start + block * blockTime);
+            for (int hostIndex = 0; hostIndex < 2 * px3host::channelControls; ++hostIndex)
+                parameters[hostIndex]->setValueNotifyingHost ((float) px3host::randomUnitValue (px3host::unitIndexOf (hostIndex), rng)
+                                                              / (float) px3host::highestUnitValue);
+        }
+        const auto lastChange = Clock::now();
+
+        bool agreed = false;
+        while (! agreed && Clock::now() < lastChange + std::chrono::seconds (20))
+        {
+            unit->send ("print");
+            const auto image = imageBytes (unit->waitForLineStarting ("image "));
+            for (const auto& line : unit->takeLines())
+                lost += line.rfind ("lost ", 0) == 0 ? 1 : 0;
+            agreed = px3host::differences (image, *instance.processor).empty();
+            if (! agreed)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        if (agreed)
+            agreementMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - lastChange).count());
+        else
+            ++neverAgreed;
+    }
+
+    std::sort (agreementMs.begin(), agreementMs.end());
+    if (! agreementMs.empty())
+    {
+        state.counters["min_ms"] = agreementMs.front();
+        state.counters["median_ms"] = agreementMs[agreementMs.size() / 2];
+        state.counters["max_ms"] = agreementMs.back();
+    }
+    state.counters["never_agreed"] = neverAgreed;
+    state.counters["lost_per_burst"] = (double) lost / (double) state.iterations();
+}
+BENCHMARK (BM_LossyLanBurstToAgreement)->Iterations (10)->Unit (benchmark::kSecond)->UseRealTime();
 } // namespace

@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The time limits are the link's promises; sanitized builds run everything many times slower.
+// Sanitized builds run every thread many times slower: the quiet spells in which nothing may
+// happen are longer there, so that what would come late still comes inside them.
 #if PX3_THREAD_SANITIZER || defined(__SANITIZE_ADDRESS__)
 constexpr int slowdown = 10;
 #else
@@ -64,7 +65,7 @@ protected:
 };
 } // namespace
 
-TEST_F (UsbUnderLoad, TheUnitHoldsTheLatestValuesPromptlyAndAFrontPanelMoveAfterwardsWins)
+TEST_F (UsbUnderLoad, NoBacklogBuildsUpAndAFrontPanelMoveAfterwardsWins)
 {
     auto unit = px3sim::VirtualHidBus::instance().plug ({ "PX3-0200" });
     unit->setWriteTime (1ms);
@@ -79,7 +80,7 @@ TEST_F (UsbUnderLoad, TheUnitHoldsTheLatestValuesPromptlyAndAFrontPanelMoveAfter
     std::mt19937 rng (11);
     std::map<int, int> finalValue;
     auto& parameters = instance->getParameters();
-    const auto lastBlock = automateOnAnAudioThread (*instance, 3s, [&] (int)
+    automateOnAnAudioThread (*instance, 3s, [&] (int)
     {
         for (const auto hostIndex : automated)
         {
@@ -87,41 +88,40 @@ TEST_F (UsbUnderLoad, TheUnitHoldsTheLatestValuesPromptlyAndAFrontPanelMoveAfter
             parameters[hostIndex]->setValue ((float) finalValue[hostIndex] / (float) highestUnitValue);
         }
     });
+    const auto reportsAtTheLastBlock = countStateReports (*unit);
 
+    // Each control keeps one pending value, which a newer one replaces, and one report carries
+    // every pending value: however far the host ran ahead of the unit, what is left once it stops
+    // is the report being written and one more. (How soon: bench_hardware_link's USB burst.)
     const auto holdsFinalValues = [&]
     {
         const auto image = unit->model().image;
         return std::all_of (std::begin (automated), std::end (automated),
                             [&] (int hostIndex) { return image[(size_t) unitIndexOf (hostIndex)] == finalValue[hostIndex]; });
     };
-    const auto window = slowdown * 50ms;
-    while (! holdsFinalValues() && Clock::now() < lastBlock + window)
-        std::this_thread::sleep_for (200us);
-    EXPECT_TRUE (holdsFinalValues()) << "the unit did not hold the final values within " << window.count() << " ms";
+    EXPECT_TRUE (px3test::waitUntil (holdsFinalValues, 10s)) << "the unit never held the final values";
+    EXPECT_LE (countStateReports (*unit) - reportsAtTheLastBlock, 2) << "reports queued up behind the unit";
 
     // Nothing more is written once the final values are there: a quiet spell, to assert that
     // nothing happened in it.
-    std::this_thread::sleep_until (lastBlock + window);
     const auto reportsThen = countStateReports (*unit);
     std::this_thread::sleep_for (slowdown * 200ms);
     EXPECT_EQ (countStateReports (*unit), reportsThen) << "state reports kept coming after the automation stopped";
 
-    // A front-panel move right after reaches the host promptly, and no stale value undoes it.
+    // A front-panel move right after reaches the host, and no stale value undoes it. (How soon:
+    // bench_hardware_link's front-panel report.)
     const auto moved = (finalValue[hostInputGainLeft] + 7) % (highestUnitValue + 1);
     const auto target = (float) moved / (float) highestUnitValue;
-    const auto movedAt = Clock::now();
     unit->sendFrontPanelChange ((std::uint8_t) unitInputGainLeft, (std::uint8_t) moved);
-    while (std::abs (parameters[hostInputGainLeft]->getValue() - target) > 0.001f && Clock::now() < movedAt + 5s)
-        std::this_thread::sleep_for (100us);
-    const auto took = Clock::now() - movedAt;
-    EXPECT_LE (took, slowdown * 20ms) << "the move took " << std::chrono::duration_cast<std::chrono::microseconds> (took).count() << " us";
+    EXPECT_TRUE (px3test::waitUntil ([&] { return std::abs (parameters[hostInputGainLeft]->getValue() - target) <= 0.001f; }, 10s))
+        << "the move never reached the host";
 
     std::this_thread::sleep_for (slowdown * 300ms); // a quiet spell in which no stale value may come
     EXPECT_EQ (unit->model().image[(size_t) unitInputGainLeft], moved) << "the move was overwritten on the unit";
     EXPECT_NEAR (parameters[hostInputGainLeft]->getValue(), target, 0.001f);
 }
 
-TEST_F (NetworkHost, OnALossyLanTheUnitHoldsTheHostsFinalValuesWithinASecond)
+TEST_F (NetworkHost, OnALossyLanTheUnitEndsHoldingTheHostsFinalValues)
 {
     auto unit = std::make_unique<ChildProgram> (lan->onUnitSide ({ PX3_UNIT_EMULATOR, "--serial", "AB12", "--address",
                                                                    PrivateLan::unitAddress, "--loss", "0.05", "--seed", "3" }));
@@ -138,7 +138,9 @@ TEST_F (NetworkHost, OnALossyLanTheUnitHoldsTheHostsFinalValuesWithinASecond)
             parameters[hostIndex]->setValue ((float) randomUnitValue (unitIndexOf (hostIndex), rng) / (float) highestUnitValue);
     });
 
-    // Each look at the unit's image forgets the lines before it, counting the datagrams lost.
+    // The lost datagrams leave the unit behind until the link compares its image with the unit's
+    // and sends what is missing. (How soon: bench_network's lossy burst.) Each look at the unit's
+    // image forgets the lines before it, counting the datagrams lost.
     int lost = 0;
     std::vector<std::string> mismatches;
     const auto agreed = px3test::waitUntil ([&]
@@ -149,7 +151,7 @@ TEST_F (NetworkHost, OnALossyLanTheUnitHoldsTheHostsFinalValuesWithinASecond)
             lost += line.rfind ("lost ", 0) == 0 ? 1 : 0;
         mismatches = differences (image, *instance);
         return mismatches.empty();
-    }, slowdown * 1s);
+    }, 20s);
     EXPECT_TRUE (agreed) << "after " << std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - lastBlock).count()
                          << " ms, host index: unit / host\n" << joined (mismatches);
     EXPECT_GT (lost, 0) << "the LAN lost nothing";

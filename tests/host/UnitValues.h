@@ -35,7 +35,7 @@ inline int randomUnitValue (int unitIndex, std::mt19937& rng)
 
 // Channel controls where the unit's image and the host disagree, as "host index: unit value / host value".
 template <typename Image>
-std::vector<std::string> differences (const Image& image, juce::AudioPluginInstance& instance)
+std::vector<std::string> differences (const Image& image, const juce::AudioProcessor& instance)
 {
     std::vector<std::string> found;
     for (int hostIndex = 0; hostIndex < 2 * channelControls; ++hostIndex)
