@@ -6,6 +6,7 @@
 //  - the datagrams a settled, idle link sends its unit in a minute, by kind;
 //  - how long a unit on a lossy LAN takes to hold the host's values after a burst of automation.
 #include "ChildProgram.h"
+#include "HexLine.h"
 #include "PrivateLan.h"
 #include "UnitValues.h"
 
@@ -23,7 +24,6 @@
 #include <atomic>
 #include <memory>
 #include <random>
-#include <sstream>
 
 namespace
 {
@@ -207,15 +207,7 @@ BENCHMARK (BM_IdleInstancesCpu)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchma
 // The bytes of an emulator's "datagram ADDRESS:PORT HEX..." line; empty for any other line.
 std::vector<int> datagramBytes (const std::string& line)
 {
-    std::istringstream words (line);
-    std::string word, sender;
-    if (! (words >> word >> sender) || word != "datagram")
-        return {};
-
-    std::vector<int> bytes;
-    while (words >> word)
-        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return bytes;
+    return line.rfind ("datagram ", 0) == 0 ? hexBytesAfter (line, 2) : std::vector<int> {};
 }
 
 // One instance connected to an idle unit, left alone once the link has settled (the handshake,
@@ -291,19 +283,6 @@ void BM_IdleLinkDatagramsPerMinute (benchmark::State& state)
 }
 BENCHMARK (BM_IdleLinkDatagramsPerMinute)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
 
-// The bytes of an emulator's "image HEX..." line.
-std::vector<int> imageBytes (const std::string& line)
-{
-    std::istringstream words (line);
-    std::string word;
-    words >> word;
-
-    std::vector<int> bytes;
-    while (words >> word)
-        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return bytes;
-}
-
 // All 34 channel controls automated at block rate (64 samples at 48 kHz) for 3 s, set on this
 // thread as a host's audio thread sets them, on a LAN where the unit loses one datagram in twenty
 // each way; then the time from the last change until the unit's image, asked for every 10 ms,
@@ -349,7 +328,7 @@ void BM_LossyLanBurstToAgreement (benchmark::State& state)
         while (! agreed && Clock::now() < lastChange + std::chrono::seconds (20))
         {
             unit->send ("print");
-            const auto image = imageBytes (unit->waitForLineStarting ("image "));
+            const auto image = hexBytesAfter (unit->waitForLineStarting ("image "), 1); // "image HEX..."
             for (const auto& line : unit->takeLines())
                 lost += line.rfind ("lost ", 0) == 0 ? 1 : 0;
             agreed = px3host::differences (image, *instance.processor).empty();

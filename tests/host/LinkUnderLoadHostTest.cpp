@@ -146,7 +146,7 @@ TEST_F (NetworkHost, OnALossyLanTheUnitEndsHoldingTheHostsFinalValues)
     const auto agreed = px3test::waitUntil ([&]
     {
         unit->send ("print");
-        const auto image = hexBytesOf (unit->waitForLineStarting ("image "), 1);
+        const auto image = px3test::hexBytesAfter (unit->waitForLineStarting ("image "), 1); // "image HEX..."
         for (const auto& line : unit->takeLines())
             lost += line.rfind ("lost ", 0) == 0 ? 1 : 0;
         mismatches = differences (image, *instance);

@@ -4,10 +4,10 @@
 // namespace of its own and each emulated unit answers from the units' namespace, joined to it by
 // a veth pair. The instances read a settings file with discovery switched on.
 #include "ChildProgram.h"
+#include "HexLine.h"
 #include "HostedInstance.h"
 #include "PrivateLan.h"
 
-#include <sstream>
 
 namespace px3host
 {
@@ -19,22 +19,8 @@ constexpr int hostInputGainLeft = 1, hostInputGainRight = 18, hostGainLoLeft = 5
 // The unit's indices of the same controls.
 constexpr int unitInputGainLeft = 6, unitInputGainRight = 23, unitGainLoLeft = 3;
 
-// The hexadecimal bytes of an emulator line after its first wordsBefore words.
-inline std::vector<int> hexBytesOf (const std::string& line, int wordsBefore)
-{
-    std::istringstream words (line);
-    std::string word;
-    for (int i = 0; i < wordsBefore; ++i)
-        words >> word;
-
-    std::vector<int> bytes;
-    while (words >> word)
-        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return bytes;
-}
-
 // "datagram ADDRESS:PORT HEX..."
-inline std::vector<int> bytesOf (const std::string& line) { return hexBytesOf (line, 2); }
+inline std::vector<int> bytesOf (const std::string& line) { return px3test::hexBytesAfter (line, 2); }
 
 inline bool isDatagram (const std::string& line) { return line.rfind ("datagram ", 0) == 0; }
 

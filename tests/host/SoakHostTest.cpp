@@ -46,7 +46,7 @@ std::vector<int> unitImage (ChildProgram& unit, UnitTally& tally)
 {
     tally.take (unit);
     unit.send ("print");
-    return hexBytesOf (unit.waitForLineStarting ("image "), 1); // "image HEX..."
+    return px3test::hexBytesAfter (unit.waitForLineStarting ("image "), 1); // "image HEX..."
 }
 
 } // namespace

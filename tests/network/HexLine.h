@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,20 @@ inline std::string hexLine (const std::vector<int>& bytes)
         text += byte;
     }
     return text;
+}
+
+// The bytes of an emulator line after its first wordsBefore words: 2 for "datagram ADDRESS:PORT
+// HEX...", 1 for "image HEX...".
+inline std::vector<int> hexBytesAfter (const std::string& line, int wordsBefore)
+{
+    std::istringstream words (line);
+    std::string word;
+    for (int i = 0; i < wordsBefore; ++i)
+        words >> word;
+
+    std::vector<int> bytes;
+    while (words >> word)
+        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    return bytes;
 }
 } // namespace px3test

@@ -39,8 +39,7 @@ inline EmulatorDatagram parseDatagramLine (const std::string& line)
 
     d.sender = from.substr (0, colon);
     d.port = std::atoi (from.c_str() + colon + 1);
-    while (words >> word)
-        d.bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
+    d.bytes = hexBytesAfter (line, 2);
     return d;
 }
 

@@ -297,29 +297,12 @@ namespace px3test
 {
 namespace
 {
-// Hexadecimal bytes separated by spaces.
-std::vector<int> hexBytes (const std::string& text)
-{
-    std::vector<int> bytes;
-    std::istringstream words (text);
-    std::string word;
-    while (words >> word)
-        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return bytes;
-}
-
 // The 78 bytes of the emulator's image, as it prints them now.
 std::vector<int> imageOf (ChildProgram& unit)
 {
     unit.clearLines();
     unit.send ("print");
-    const auto line = unit.waitForLineStarting ("image ");
-    std::vector<int> bytes;
-    std::istringstream words (line.substr (6));
-    std::string word;
-    while (words >> word)
-        bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-    return bytes;
+    return hexBytesAfter (unit.waitForLineStarting ("image "), 1); // "image HEX..."
 }
 } // namespace
 
@@ -370,7 +353,7 @@ TEST_F (NetworkTransportTest, WithAFifthOfTheUnitsReportsLostBothSidesEndHolding
             const auto heard = l.rfind ("sent ", 0) == 0, notHeard = l.rfind ("lost on the way out ", 0) == 0;
             if (! heard && ! notHeard)
                 continue;
-            const auto bytes = hexBytes (l.substr (l.size() - 5)); // a report is two bytes: "03 18"
+            const auto bytes = hexBytesAfter (l.substr (l.size() - 5), 0); // a report is two bytes: "03 18"
             if (bytes.size() == 2)
                 lost[bytes[0]] = notHeard;
         }

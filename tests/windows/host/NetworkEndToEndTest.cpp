@@ -2,6 +2,7 @@
 // Linux build) in a network namespace of its own, joined by a veth pair to the namespace this
 // program runs in. tests/windows/network_e2e.sh makes both namespaces, starts the emulator, and
 // runs this test with the emulator's output and input files; without them it skips.
+#include "HexLine.h"
 #include "HostedInstance.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <winsock2.h>
 #include <iphlpapi.h>
 #include <ws2tcpip.h>
-
-#include <sstream>
 
 namespace
 {
@@ -39,13 +38,7 @@ public:
             if (! line.startsWith ("datagram "))
                 continue;
 
-            std::istringstream words (line.toStdString());
-            std::string word;
-            words >> word >> word;
-            std::vector<int> bytes;
-            while (words >> word)
-                bytes.push_back ((int) std::strtol (word.c_str(), nullptr, 16));
-            all.push_back (bytes);
+            all.push_back (px3test::hexBytesAfter (line.toStdString(), 2)); // "datagram ADDRESS:PORT HEX..."
         }
         return all;
     }
