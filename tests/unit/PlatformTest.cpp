@@ -115,7 +115,9 @@ TEST (PlatformLockFolder, IsMadePrivateAndRefusedWhenItCannotBe)
 
     const auto link = scratch.folder.getChildFile ("link");
     if (folder.createSymbolicLink (link, false))
+    {
         EXPECT_FALSE (px3::platform::makePrivateFolder (link)) << "a link to a private folder";
+    }
 
    #if ! JUCE_WINDOWS
     const auto shared = scratch.folder.getChildFile ("shared");

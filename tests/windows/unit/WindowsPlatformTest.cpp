@@ -64,7 +64,9 @@ TEST (WindowsFileMoves, AMoveRefusesEveryTargetThatExists)
         EXPECT_FALSE (px3::platform::moveFileWithoutReplacing (source, dir.getChildFile (target.name))) << target.name;
         EXPECT_EQ (source.loadFileAsString(), "new") << target.name;
         if (! target.folder)
+        {
             EXPECT_EQ (file.loadFileAsString(), "old") << target.name;
+        }
         file.deleteFile();
     }
 
@@ -102,9 +104,9 @@ TEST (WindowsUnitLock, IsHeldAgainstOtherProgramsUntilTheHolderEnds)
     // Its output up to the line that says it holds the lock, a byte at a time: on Windows JUCE's
     // read returns only once the buffer is full or the program has ended.
     juce::String output;
-    char byte = 0;
-    while (! output.contains (holding) && holder.readProcessOutput (&byte, 1) == 1)
-        output += juce::String::charToString ((juce::juce_wchar) (unsigned char) byte);
+    char character = 0;
+    while (! output.contains (holding) && holder.readProcessOutput (&character, 1) == 1)
+        output += juce::String::charToString ((juce::juce_wchar) (unsigned char) character);
     ASSERT_TRUE (output.contains (holding)) << output;
 
     px3::platform::UnitLockFile mine (file, px3::platform::UnitLockFile::Opening::existingOnly);
