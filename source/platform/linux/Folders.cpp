@@ -2,19 +2,6 @@
 
 namespace px3::platform
 {
-namespace
-{
-juce::File ownFolderIn (const juce::File& base)
-{
-    return base.getChildFile ("Velmora_Audio").getChildFile ("Pellaro_PX3_Control");
-}
-} // namespace
-
-juce::File settingsFolder()
-{
-    return ownFolderIn (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
-}
-
 // The user's data folder rather than the common documents folder: JUCE names /opt for that on
 // Linux, which users cannot write to.
 juce::File sharedPresetFolder()

@@ -2,20 +2,6 @@
 
 namespace px3::platform
 {
-namespace
-{
-juce::File ownFolderIn (const juce::File& base)
-{
-    return base.getChildFile ("Velmora_Audio").getChildFile ("Pellaro_PX3_Control");
-}
-} // namespace
-
-// %APPDATA%: the roaming profile, which follows the user to other computers of a domain.
-juce::File settingsFolder()
-{
-    return ownFolderIn (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
-}
-
 // The Public Documents folder, which every user of the computer can write to.
 juce::File sharedPresetFolder()
 {
