@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         size_t position = 0;
         while (position < size)
         {
-            const auto length = juce::jmin ((size_t) data[position++], size - position, (size_t) px3::unit::usb::inputReportSize);
+            // The length byte, then what is left after it (jmin's arguments have no set order).
+            const auto claimed = (size_t) data[position++];
+            const auto length = juce::jmin (claimed, size - position, (size_t) px3::unit::usb::inputReportSize);
             std::vector<juce::uint8> buffer ((size_t) px3::unit::usb::inputReportSize, 0);
             std::copy (data + position, data + position + length, buffer.begin());
             position += length;

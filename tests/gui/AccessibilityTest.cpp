@@ -93,6 +93,8 @@ TEST (Accessibility, EveryControlHasATitleAndItsHelp)
     }
 }
 
+namespace
+{
 // The titles of the controls keyboard focus visits, in order, leaving out the parts of controls
 // (a knob's text box) and JUCE's own tab buttons.
 std::vector<juce::String> focusOrder (WindowFixture& w, std::vector<juce::Component*>* components = nullptr)
@@ -110,6 +112,7 @@ std::vector<juce::String> focusOrder (WindowFixture& w, std::vector<juce::Compon
     }
     return titles;
 }
+} // namespace
 
 TEST (Accessibility, KeyboardFocusFollowsReadingOrder)
 {

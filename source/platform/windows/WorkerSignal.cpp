@@ -124,8 +124,8 @@ void WorkerSignal::wake()
     if (wakeChannel->socket == INVALID_SOCKET || wakeChannel->wakePending.exchange (true))
         return;
 
-    const char byte = 1;
-    ::send (wakeChannel->socket, &byte, 1, 0);
+    const char wakeByte = 1;
+    ::send (wakeChannel->socket, &wakeByte, 1, 0);
 }
 
 bool WorkerSignal::waitForReadable (int socketHandle, int timeoutMs)
